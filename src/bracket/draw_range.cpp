@@ -1,0 +1,48 @@
+#include "bracket/draw_range.h"
+
+#include <cstring>
+
+#include "bracket/glyphs.h"
+#include "bracket/row_prefix.h"
+#include "runtime/statement_check.h"
+
+namespace bracket {
+namespace {
+
+// A 32-bit range halves at most 31 times, so a path never exceeds 32 bytes.
+constexpr size_t kMaxPathLength = 32;
+
+void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
+  if (lo == hi) {
+    WriteRowPrefix(output, path);
+    runtime::WriteInteger(output, lo);
+    runtime::WriteLineEnd(output);
+    runtime::CheckIo();
+    return;
+  }
+  // The sum of the bounds may exceed 32 bits; the shift floors like the exact halving.
+  const auto mid = static_cast<int32_t>((int64_t{lo} + int64_t{hi}) >> 1);
+  char child[kMaxPathLength];
+  std::memcpy(child, path.data(), path.size());
+  const std::string_view child_path(child, path.size() + 1);
+
+  child[path.size()] = kUpperTurn;
+  DrawSubtree(output, lo, mid, child_path);
+
+  WriteRowPrefix(output, path);
+  runtime::WriteText(output, kGlyphPairing, 0);
+  runtime::WriteLineEnd(output);
+  runtime::CheckIo();
+
+  child[path.size()] = kLowerTurn;
+  DrawSubtree(output, mid + 1, hi, child_path);
+}
+
+}  // namespace
+
+void DrawRange(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
+  if (hi < lo) return;
+  DrawSubtree(output, lo, hi, path);
+}
+
+}  // namespace bracket

@@ -1,0 +1,27 @@
+#include "dialogue/dialogue.h"
+
+#include "bracket/draw_range.h"
+#include "bracket/glyphs.h"
+#include "dialogue/prompt.h"
+#include "runtime/statement_check.h"
+
+namespace dialogue {
+
+using runtime::CheckIo;
+
+void RunDialogue(runtime::TextInput& input, runtime::TextOutput& output) {
+  int32_t n = 0;
+  do {
+    runtime::WriteLineEnd(output);
+    CheckIo();
+    runtime::WriteText(output, kPrompt, 0);
+    runtime::EndWrite(output);
+    CheckIo();
+    n = runtime::ReadInteger(input);
+    runtime::SkipLine(input);
+    CheckIo();
+    bracket::DrawRange(output, 1, n, bracket::kRootPath);
+  } while (n > 1);
+}
+
+}  // namespace dialogue

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace runtime {
+
+// What a sink did with a write: either every byte was taken (error 0), or `written` bytes were
+// taken before the failure with the runtime code `error`.
+struct WriteOutcome {
+  size_t written;
+  int32_t error;
+};
+
+// What a source gave: `count` bytes; count 0 with error 0 is the end of input.
+struct ReadOutcome {
+  size_t count;
+  int32_t error;
+};
+
+// Where output bytes go: a file descriptor or handle, or memory in tests.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual WriteOutcome Write(const char* data, size_t size) = 0;
+};
+
+// Where input bytes come from. Read blocks until at least one byte, the end or a failure.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual ReadOutcome Read(char* data, size_t capacity) = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,108 @@
+// The POSIX backend: file descriptors 0 and 1, errno codes, /proc/self/exe.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "runtime/os.h"
+
+extern "C" char __executable_start;  // set by the linker at the start of the image
+
+namespace runtime::os {
+namespace {
+
+constexpr int32_t kDiskFullCode = 101;
+
+int32_t CodeForErrno(int error) { return error == ENOSPC ? kDiskFullCode : error; }
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+// Waits until a descriptor handed over non-blocking is ready again.
+void AwaitReady(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+class DescriptorSource : public ByteSource {
+ public:
+  explicit DescriptorSource(int fd) : fd_(fd) {}
+  ReadOutcome Read(char* data, size_t capacity) override {
+    for (;;) {
+      const ssize_t count = read(fd_, data, capacity);
+      if (count >= 0) return {static_cast<size_t>(count), 0};
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        AwaitReady(fd_, POLLIN);
+        continue;
+      }
+      return {0, CodeForErrno(errno)};
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class DescriptorSink : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  WriteOutcome Write(const char* data, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t count = write(fd_, data + done, size - done);
+      if (count > 0) {
+        done += static_cast<size_t>(count);
+        continue;
+      }
+      if (count == 0) return {done, EIO};
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        AwaitReady(fd_, POLLOUT);
+        continue;
+      }
+      return {done, CodeForErrno(errno)};
+    }
+    return {done, 0};
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+void PrepareProcess() { signal(SIGPIPE, SIG_IGN); }
+
+std::unique_ptr<ByteSource> OpenStandardInput() {
+  if (!IsOpen(STDIN_FILENO)) return nullptr;
+  return std::make_unique<DescriptorSource>(STDIN_FILENO);
+}
+
+StandardOutputHandle OpenStandardOutput() {
+  if (!IsOpen(STDOUT_FILENO)) return {nullptr, false};
+  return {std::make_unique<DescriptorSink>(STDOUT_FILENO), isatty(STDOUT_FILENO) == 1};
+}
+
+LineRule ConsoleLineRule() { return LineRule::kCrOrLf; }
+
+std::string ExecutableFileName() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0) return "bracket";
+  const std::string full(path, static_cast<size_t>(length));
+  return full.substr(full.find_last_of('/') + 1);
+}
+
+uint32_t ImageOffset(const void* code_address) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(code_address) -
+                               reinterpret_cast<uintptr_t>(&__executable_start));
+}
+
+FileErrorCodes PlatformFileErrorCodes() { return {ENOENT, ENAMETOOLONG, EMFILE, EACCES}; }
+
+}  // namespace runtime::os

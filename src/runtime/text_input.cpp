@@ -1,0 +1,69 @@
+#include "runtime/text_input.h"
+
+#include <optional>
+#include <string_view>
+
+#include "runtime/number_syntax.h"
+#include "runtime/pending_io_result.h"
+#include "runtime/text_output.h"
+
+namespace runtime {
+
+TextInput::TextInput(ByteSource* source, LineRule line_rule)
+    : source_(source), line_rule_(line_rule), buffer_(new char[kBufferSize]) {}
+
+bool TextInput::Fill() {
+  if (at_end_) return false;
+  if (tied_ != nullptr) tied_->Flush();
+  if (source_ == nullptr) {
+    RecordIoResult(kNotOpenCode);
+    at_end_ = true;
+    return false;
+  }
+  const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
+  position_ = 0;
+  size_ = outcome.count;
+  if (outcome.error != 0) RecordIoResult(outcome.error);
+  if (outcome.error != 0 || outcome.count == 0) {
+    size_ = 0;
+    at_end_ = true;
+    return false;
+  }
+  return true;
+}
+
+int32_t ReadInteger(TextInput& input) {
+  int byte = input.Peek();
+  while (byte >= 0 && byte <= 0x20) {
+    input.Advance();
+    byte = input.Peek();
+  }
+  if (byte < 0) return 0;
+
+  char token[kMaxTokenLength];
+  size_t length = 0;
+  while (byte > 0x20 && length < kMaxTokenLength) {
+    token[length++] = static_cast<char>(byte);
+    input.Advance();
+    if (length < kMaxTokenLength) byte = input.Peek();
+  }
+  const std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, length));
+  if (!value) {
+    RecordIoResult(kInvalidNumberCode);
+    return 0;
+  }
+  return *value;
+}
+
+void SkipLine(TextInput& input) {
+  for (int byte = input.Peek(); byte >= 0; byte = input.Peek()) {
+    input.Advance();
+    if (byte == '\r') {
+      if (input.Peek() == '\n') input.Advance();
+      return;
+    }
+    if (byte == '\n' && input.GetLineRule() == LineRule::kCrOrLf) return;
+  }
+}
+
+}  // namespace runtime

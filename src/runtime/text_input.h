@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/byte_stream.h"
+
+namespace runtime {
+
+class TextOutput;
+
+// Where a line ends. kCrOnly: at a CR (an LF right after it belongs to the line end; a lone LF
+// does not end a line). kCrOrLf: also at a lone LF, for terminals that end a typed line with LF.
+enum class LineRule { kCrOnly, kCrOrLf };
+
+// A text input stream over a source. The end of input is the source's end, a failed read or the
+// byte 0x1A; once reached it stays. A stream without a source (one that could not be opened)
+// records 104 and reads as the end of input.
+class TextInput {
+ public:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr int32_t kNotOpenCode = 104;
+  static constexpr unsigned char kEndMarker = 0x1A;
+
+  TextInput(ByteSource* source, LineRule line_rule);
+
+  // Output that is delivered before this stream waits for more input.
+  void Tie(TextOutput* output) { tied_ = output; }
+  LineRule GetLineRule() const { return line_rule_; }
+
+  // The next byte, or -1 at the end of input.
+  int Peek() {
+    if (position_ == size_ && !Fill()) return -1;
+    const auto byte = static_cast<unsigned char>(buffer_[position_]);
+    if (byte == kEndMarker) {
+      at_end_ = true;
+      size_ = position_;
+      return -1;
+    }
+    return byte;
+  }
+  void Advance() { ++position_; }
+
+ private:
+  bool Fill();
+
+  ByteSource* source_;
+  LineRule line_rule_;
+  TextOutput* tied_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  size_t position_ = 0;
+  size_t size_ = 0;
+  bool at_end_ = false;
+};
+
+// Skips bytes of 0x20 or below, takes a token of at most 32 bytes above 0x20 and converts it.
+// End of input before a token gives 0 with nothing recorded; an invalid token records 106.
+int32_t ReadInteger(TextInput& input);
+
+// Discards the rest of the line including its line end.
+void SkipLine(TextInput& input);
+
+inline constexpr size_t kMaxTokenLength = 32;
+inline constexpr int32_t kInvalidNumberCode = 106;
+
+}  // namespace runtime

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "runtime/byte_stream.h"
+
+namespace runtime {
+
+// When held bytes reach the sink. A console gets each write statement at its end; anything else
+// gets them when the buffer is full, before the program waits for input, and at the end.
+enum class Delivery { kEachStatement, kWhenFull };
+
+// A text output stream over a sink. Failed deliveries record their code as the pending I/O
+// result and drop the undelivered bytes, so nothing is ever sent twice. A stream without a sink
+// (one that could not be opened) records 103 for everything written to it.
+class TextOutput {
+ public:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr int32_t kNotOpenCode = 103;
+
+  TextOutput(ByteSink* sink, Delivery delivery);
+
+  void Put(std::string_view bytes);
+  void PutSpaces(size_t count);
+  // Ends a write statement.
+  void EndWrite() {
+    if (delivery_ == Delivery::kEachStatement) Flush();
+  }
+  // Delivers everything held.
+  void Flush();
+
+ private:
+  bool Usable();
+
+  ByteSink* sink_;
+  Delivery delivery_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+};
+
+// Width padding: when width exceeds the length, width - length spaces come first.
+void WriteText(TextOutput& output, std::string_view bytes, int32_t width);
+// The value in decimal, with a minus sign when negative and no fill.
+void WriteInteger(TextOutput& output, int32_t value);
+// CR LF, then the end of the statement.
+void WriteLineEnd(TextOutput& output);
+void EndWrite(TextOutput& output);
+
+}  // namespace runtime

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp932.h"
+#include "expected.h"
+#include "platform.h"
+#include "process.h"
+
+namespace e2e {
+namespace {
+
+using testing_support::Cp932;
+
+struct GoldenCase {
+  std::string name;
+  std::string input;
+  std::string output_utf8;
+  int exit_code;
+};
+
+class GoldenRunTest : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenRunTest, WritesExactBytes) {
+  const GoldenCase& c = GetParam();
+  RunOptions options;
+  options.stdin_bytes = c.input;
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  EXPECT_EQ(run.output, Cp932(c.output_utf8));
+  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.error_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogues, GoldenRunTest,
+    testing::Values(
+        GoldenCase{"One", "1\r\n", kAsk + kRows1, 0},
+        GoldenCase{"TwoThenOne", "2\r\n1\r\n", kAsk + kRows2 + kAsk + kRows1, 0},
+        GoldenCase{"ThreeThenOne", "3\r\n1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
+        GoldenCase{"Five", "5\r\n1\r\n", kAsk + kRows5 + kAsk + kRows1, 0},
+        GoldenCase{"Six", "6\r\n1\r\n", kAsk + kRows6 + kAsk + kRows1, 0},
+        GoldenCase{"FiveSpaceSeven", "5 7\r\n1\r\n", kAsk + kRows5 + kAsk + kRows1, 0},
+        GoldenCase{"EmptyLinesBefore", "\r\n\r\n\r\n2\r\n1\r\n", kAsk + kRows2 + kAsk + kRows1, 0},
+        GoldenCase{"EndBeforeAnyToken", "", kAsk, 0},
+        GoldenCase{"OnlyBlankLines", "\r\n \r\n\t", kAsk, 0},
+        GoldenCase{"TabBefore", "\t3\r\n1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
+        GoldenCase{"EndAfterTwo", "2\r\n", kAsk + kRows2 + kAsk, 0},
+        GoldenCase{"EndMarker", "2\r\n\x1A" "5\r\n", kAsk + kRows2 + kAsk, 0},
+        GoldenCase{"ZeroEnds", "0\r\n3\r\n", kAsk, 0},
+        GoldenCase{"NegativeEnds", "-5\r\n3\r\n", kAsk, 0},
+        GoldenCase{"HexThree", "$3\r\nx1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
+        GoldenCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n", kAsk, 0}),
+    [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+TEST(LineRuleTest, LoneLfEndsALineOnlyWhereThePlatformSaysSo) {
+  RunOptions options;
+  options.stdin_bytes = "3\n1\n";
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  // With the strict rule the whole input is one line, so the 1 is never read.
+  const std::string expected = TestPlatform().lone_lf_ends_line ? kAsk + kRows3 + kAsk + kRows1
+                                                                : kAsk + kRows3 + kAsk;
+  EXPECT_EQ(run.output, Cp932(expected));
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(FailureTest, LettersEndWithExitCode1AndNoRows) {
+  RunOptions options;
+  options.stdin_bytes = "abc\r\n1\r\n";
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string ask = Cp932(kAsk);
+  EXPECT_EQ(run.output.substr(0, ask.size()), ask);
+  EXPECT_EQ(run.output.find(Cp932(kRows1)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e

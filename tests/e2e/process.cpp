@@ -1,0 +1,190 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> Argv(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+int RemainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+// Polls for the child's end until the deadline; kills it when the time is up.
+int Reap(int pid, Clock::time_point deadline, RunResult* result) {
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (Clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      if (result != nullptr) result->timed_out = true;
+      return -1;
+    }
+    usleep(2000);
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (result != nullptr) result->signal = WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& options) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  MakePipe(in);
+  MakePipe(out);
+  MakePipe(err);
+  std::vector<char*> argv = Argv(command);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(in[0], 0);
+    if (!options.stdout_path.empty()) {
+      const int fd = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+    } else {
+      dup2(out[1], 1);
+    }
+    dup2(err[1], 2);
+    if (options.close_stdin) close(0);
+    if (options.close_stdout) close(1);
+    signal(SIGPIPE, SIG_DFL);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+
+  RunResult result;
+  const Clock::time_point deadline = Clock::now() + options.timeout;
+  size_t sent = 0;
+  int stdin_fd = in[1];
+  int stdout_fd = out[0];
+  int stderr_fd = err[0];
+  Clock::time_point closed_at{};
+  if (options.stdin_bytes.empty()) {
+    close(stdin_fd);
+    stdin_fd = -1;
+  } else {
+    fcntl(stdin_fd, F_SETFL, O_NONBLOCK);
+  }
+  while ((stdout_fd >= 0 || stderr_fd >= 0) && Clock::now() < deadline) {
+    pollfd fds[3] = {{stdout_fd, POLLIN, 0}, {stderr_fd, POLLIN, 0}, {stdin_fd, POLLOUT, 0}};
+    if (poll(fds, 3, RemainingMs(deadline)) < 0 && errno != EINTR) break;
+    char buffer[65536];
+    for (int i = 0; i < 2; ++i) {
+      int& fd = i == 0 ? stdout_fd : stderr_fd;
+      if (fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const ssize_t count = read(fd, buffer, sizeof buffer);
+      if (count > 0) {
+        (i == 0 ? result.output : result.error_output).append(buffer, static_cast<size_t>(count));
+      }
+      if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+        close(fd);
+        fd = -1;
+      }
+      if (i == 0 && fd >= 0 && result.output.size() >= options.read_limit) {
+        result.output.resize(options.read_limit);
+        close(fd);
+        fd = -1;
+        closed_at = Clock::now();
+      }
+    }
+    if (stdin_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t count =
+          write(stdin_fd, options.stdin_bytes.data() + sent, options.stdin_bytes.size() - sent);
+      if (count > 0) sent += static_cast<size_t>(count);
+      if ((count < 0 && errno != EAGAIN && errno != EINTR) || sent == options.stdin_bytes.size()) {
+        close(stdin_fd);
+        stdin_fd = -1;
+      }
+    }
+  }
+  for (int fd : {stdin_fd, stdout_fd, stderr_fd}) {
+    if (fd >= 0) close(fd);
+  }
+  result.exit_code = Reap(pid, deadline, &result);
+  if (closed_at != Clock::time_point{}) {
+    result.elapsed_after_close =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed_at);
+  }
+  return result;
+}
+
+TerminalChild StartOnTerminal(const std::vector<std::string>& command) {
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  // Output bytes pass unchanged and typed input is not echoed; lines are still edited and
+  // Enter still arrives as LF, as on an ordinary terminal.
+  termios settings{};
+  tcgetattr(slave, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  tcsetattr(slave, TCSANOW, &settings);
+  std::vector<char*> argv = Argv(command);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    close(master);
+    login_tty(slave);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(slave);
+  return {master, pid};
+}
+
+std::string ReadTerminalUntil(int master, const std::string& expected_end,
+                              std::chrono::milliseconds timeout) {
+  std::string text;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (text.size() >= expected_end.size() &&
+        text.compare(text.size() - expected_end.size(), expected_end.size(), expected_end) == 0) {
+      break;
+    }
+    pollfd entry{master, POLLIN, 0};
+    if (poll(&entry, 1, RemainingMs(deadline)) <= 0) continue;
+    char buffer[4096];
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  return text;
+}
+
+int WaitForExit(int pid, std::chrono::milliseconds timeout) {
+  return Reap(pid, Clock::now() + timeout, nullptr);
+}
+
+}  // namespace e2e

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// How the program under test is started.
+struct RunOptions {
+  std::string stdin_bytes;
+  bool close_stdin = false;   // start with descriptor 0 closed
+  bool close_stdout = false;  // start with descriptor 1 closed
+  std::string stdout_path;    // when set, standard output goes to this file
+  size_t read_limit = SIZE_MAX;  // stop reading and close the pipe after this many bytes
+  std::chrono::milliseconds timeout{120000};
+};
+
+struct RunResult {
+  std::string output;
+  std::string error_output;
+  int exit_code = -1;  // -1 when killed by a signal or timed out
+  int signal = 0;
+  bool timed_out = false;
+  std::chrono::milliseconds elapsed_after_close{0};  // from closing the pipe to the exit
+};
+
+RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& options);
+
+// Runs the command on a pseudo-terminal: returns the master side and the child's process id.
+struct TerminalChild {
+  int master = -1;
+  int pid = -1;
+};
+TerminalChild StartOnTerminal(const std::vector<std::string>& command);
+
+// Reads from the terminal until `expected_end` ends what was read, the child closes it or the
+// time runs out.
+std::string ReadTerminalUntil(int master, const std::string& expected_end,
+                              std::chrono::milliseconds timeout);
+
+// Waits for the child; returns its exit code, or -1 after a signal or the timeout.
+int WaitForExit(int pid, std::chrono::milliseconds timeout);
+
+}  // namespace e2e

@@ -1,0 +1,47 @@
+#include "dialogue/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp932.h"
+#include "runtime/memory_stream.h"
+#include "runtime/pending_io_result.h"
+
+namespace {
+
+using testing_support::Cp932;
+
+struct RunOutcome {
+  int exit_code;
+  std::string output;
+};
+
+RunOutcome RunOnMemory(const std::string& input_bytes) {
+  runtime::MemorySource source(input_bytes);
+  runtime::MemorySink sink;
+  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
+  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  input.Tie(&output);
+  const int exit_code = dialogue::RunProgram(input, output);
+  return {exit_code, sink.Bytes()};
+}
+
+const std::string kAsk = "\r\n" + Cp932("n [1 を入れると終わり] ? ");
+
+TEST(DialogueTest, AsksUntilOneAndDrawsEachValue) {
+  const RunOutcome run = RunOnMemory("2\r\n-4\r\n");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.output, kAsk + Cp932(" S        ┌1\r\n          ┤\r\n L        └2\r\n") + kAsk);
+}
+
+TEST(DialogueTest, InvalidTokenEndsWithFailureAndNoRows) {
+  runtime::TakeIoResult();
+  const RunOutcome run = RunOnMemory("1\x82\r\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output.substr(0, kAsk.size()), kAsk);
+  EXPECT_EQ(run.output.find("1\r\n"), std::string::npos);
+  EXPECT_EQ(runtime::PendingIoResult(), 0) << "the check clears what it raised";
+}
+
+}  // namespace

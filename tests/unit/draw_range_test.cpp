@@ -1,0 +1,106 @@
+#include "bracket/draw_range.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp932.h"
+#include "runtime/in_out_error.h"
+#include "runtime/memory_stream.h"
+#include "runtime/pending_io_result.h"
+
+namespace {
+
+using testing_support::Cp932;
+
+std::string Draw(int32_t lo, int32_t hi) {
+  runtime::MemorySink sink;
+  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
+  bracket::DrawRange(output, lo, hi, " ");
+  output.Flush();
+  return sink.Bytes();
+}
+
+struct BracketCase {
+  int32_t n;
+  std::string rows_utf8;
+};
+
+class DrawRangeTest : public testing::TestWithParam<BracketCase> {};
+
+TEST_P(DrawRangeTest, DrawsRowsInOrder) {
+  EXPECT_EQ(Draw(1, GetParam().n), Cp932(GetParam().rows_utf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallBrackets, DrawRangeTest,
+    testing::Values(BracketCase{1, "          1\r\n"},
+                    BracketCase{2,
+                                " S        ┌1\r\n"
+                                "          ┤\r\n"
+                                " L        └2\r\n"},
+                    BracketCase{3,
+                                " SS       ：┌1\r\n"
+                                " S        ┌┤\r\n"
+                                " SL       │└2\r\n"
+                                "          ┤\r\n"
+                                " L        └3\r\n"},
+                    BracketCase{5,
+                                " SSS      ：：┌1\r\n"
+                                " SS       ：┌┤\r\n"
+                                " SSL      ：│└2\r\n"
+                                " S        ┌┤\r\n"
+                                " SL       │└3\r\n"
+                                "          ┤\r\n"
+                                " LS       │┌4\r\n"
+                                " L        └┤\r\n"
+                                " LL       ：└5\r\n"},
+                    BracketCase{6,
+                                " SSS      ：：┌1\r\n"
+                                " SS       ：┌┤\r\n"
+                                " SSL      ：│└2\r\n"
+                                " S        ┌┤\r\n"
+                                " SL       │└3\r\n"
+                                "          ┤\r\n"
+                                " LSS      │：┌4\r\n"
+                                " LS       │┌┤\r\n"
+                                " LSL      ││└5\r\n"
+                                " L        └┤\r\n"
+                                " LL       ：└6\r\n"}));
+
+TEST(DrawRangeTest, EmptyRangeWritesNothing) {
+  for (const int32_t n : {0, -1, INT32_MIN}) EXPECT_EQ(Draw(1, n), "") << n;
+}
+
+TEST(DrawRangeTest, BoundsNearTheLimitSplitAtTheTrueMidpoint) {
+  EXPECT_EQ(Draw(2147483645, 2147483647),
+            Cp932(" SS       ：┌2147483645\r\n"
+                  " S        ┌┤\r\n"
+                  " SL       │└2147483646\r\n"
+                  "          ┤\r\n"
+                  " L        └2147483647\r\n"));
+}
+
+std::string Repeat(std::string_view piece, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += piece;
+  return result;
+}
+
+TEST(DrawRangeTest, LargestBracketStartsAtDepth31) {
+  // Every range on the way to entrant 1 has a power of two of entrants but the first, so the
+  // first leaf is 31 upper halves down and its label is 32 bytes long.
+  const std::string first_rows =
+      Cp932(" " + std::string(31, 'S') + Repeat("：", 30) + "┌1\r\n" +  //
+            " " + std::string(30, 'S') + Repeat("：", 29) + "┌┤\r\n" +  //
+            " " + std::string(30, 'S') + "L" + Repeat("：", 29) + "│└2\r\n");
+  runtime::MemorySink sink;
+  sink.FailAfter(first_rows.size(), 28);
+  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
+  runtime::TakeIoResult();
+  EXPECT_THROW(bracket::DrawRange(output, 1, INT32_MAX, " "), runtime::EInOutError);
+  EXPECT_EQ(sink.Bytes(), first_rows);
+  EXPECT_EQ(runtime::PendingIoResult(), 0);
+}
+
+}  // namespace
