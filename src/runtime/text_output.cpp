@@ -57,8 +57,7 @@ void WriteInteger(TextOutput& output, int32_t value) {
   char* end = digits + sizeof digits;
   char* start = end;
   // Work on the magnitude as unsigned so that -2147483648 is written in full.
-  uint32_t magnitude =
-      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   do {
     *--start = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

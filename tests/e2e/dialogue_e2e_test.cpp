@@ -33,23 +33,26 @@ TEST_P(GoldenRunTest, WritesExactBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogues, GoldenRunTest,
-    testing::Values(
-        GoldenCase{"One", "1\r\n", kAsk + kRows1, 0},
-        GoldenCase{"TwoThenOne", "2\r\n1\r\n", kAsk + kRows2 + kAsk + kRows1, 0},
-        GoldenCase{"ThreeThenOne", "3\r\n1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
-        GoldenCase{"Five", "5\r\n1\r\n", kAsk + kRows5 + kAsk + kRows1, 0},
-        GoldenCase{"Six", "6\r\n1\r\n", kAsk + kRows6 + kAsk + kRows1, 0},
-        GoldenCase{"FiveSpaceSeven", "5 7\r\n1\r\n", kAsk + kRows5 + kAsk + kRows1, 0},
-        GoldenCase{"EmptyLinesBefore", "\r\n\r\n\r\n2\r\n1\r\n", kAsk + kRows2 + kAsk + kRows1, 0},
-        GoldenCase{"EndBeforeAnyToken", "", kAsk, 0},
-        GoldenCase{"OnlyBlankLines", "\r\n \r\n\t", kAsk, 0},
-        GoldenCase{"TabBefore", "\t3\r\n1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
-        GoldenCase{"EndAfterTwo", "2\r\n", kAsk + kRows2 + kAsk, 0},
-        GoldenCase{"EndMarker", "2\r\n\x1A" "5\r\n", kAsk + kRows2 + kAsk, 0},
-        GoldenCase{"ZeroEnds", "0\r\n3\r\n", kAsk, 0},
-        GoldenCase{"NegativeEnds", "-5\r\n3\r\n", kAsk, 0},
-        GoldenCase{"HexThree", "$3\r\nx1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
-        GoldenCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n", kAsk, 0}),
+    testing::Values(GoldenCase{"One", "1\r\n", kAsk + kRows1, 0},
+                    GoldenCase{"TwoThenOne", "2\r\n1\r\n", kAsk + kRows2 + kAsk + kRows1, 0},
+                    GoldenCase{"ThreeThenOne", "3\r\n1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
+                    GoldenCase{"Five", "5\r\n1\r\n", kAsk + kRows5 + kAsk + kRows1, 0},
+                    GoldenCase{"Six", "6\r\n1\r\n", kAsk + kRows6 + kAsk + kRows1, 0},
+                    GoldenCase{"FiveSpaceSeven", "5 7\r\n1\r\n", kAsk + kRows5 + kAsk + kRows1, 0},
+                    GoldenCase{"EmptyLinesBefore", "\r\n\r\n\r\n2\r\n1\r\n",
+                               kAsk + kRows2 + kAsk + kRows1, 0},
+                    GoldenCase{"EndBeforeAnyToken", "", kAsk, 0},
+                    GoldenCase{"OnlyBlankLines", "\r\n \r\n\t", kAsk, 0},
+                    GoldenCase{"TabBefore", "\t3\r\n1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
+                    GoldenCase{"EndAfterTwo", "2\r\n", kAsk + kRows2 + kAsk, 0},
+                    GoldenCase{"EndMarker",
+                               "2\r\n\x1A"
+                               "5\r\n",
+                               kAsk + kRows2 + kAsk, 0},
+                    GoldenCase{"ZeroEnds", "0\r\n3\r\n", kAsk, 0},
+                    GoldenCase{"NegativeEnds", "-5\r\n3\r\n", kAsk, 0},
+                    GoldenCase{"HexThree", "$3\r\nx1\r\n", kAsk + kRows3 + kAsk + kRows1, 0},
+                    GoldenCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n", kAsk, 0}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 TEST(LineRuleTest, LoneLfEndsALineOnlyWhereThePlatformSaysSo) {
@@ -57,8 +60,8 @@ TEST(LineRuleTest, LoneLfEndsALineOnlyWhereThePlatformSaysSo) {
   options.stdin_bytes = "3\n1\n";
   const RunResult run = RunCommand(TestPlatform().command, options);
   // With the strict rule the whole input is one line, so the 1 is never read.
-  const std::string expected = TestPlatform().lone_lf_ends_line ? kAsk + kRows3 + kAsk + kRows1
-                                                                : kAsk + kRows3 + kAsk;
+  const std::string expected =
+      TestPlatform().lone_lf_ends_line ? kAsk + kRows3 + kAsk + kRows1 : kAsk + kRows3 + kAsk;
   EXPECT_EQ(run.output, Cp932(expected));
   EXPECT_EQ(run.exit_code, 0);
 }

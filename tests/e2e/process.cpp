@@ -61,6 +61,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
   MakePipe(out);
   MakePipe(err);
   std::vector<char*> argv = Argv(command);
+  if (!options.argv0.empty()) argv[0] = const_cast<char*>(options.argv0.c_str());
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -75,7 +76,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
     if (options.close_stdin) close(0);
     if (options.close_stdout) close(1);
     signal(SIGPIPE, SIG_DFL);
-    execvp(argv[0], argv.data());
+    execvp(command[0].c_str(), argv.data());
     _exit(127);
   }
   close(in[0]);

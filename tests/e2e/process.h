@@ -10,9 +10,10 @@ namespace e2e {
 // How the program under test is started.
 struct RunOptions {
   std::string stdin_bytes;
-  bool close_stdin = false;   // start with descriptor 0 closed
-  bool close_stdout = false;  // start with descriptor 1 closed
-  std::string stdout_path;    // when set, standard output goes to this file
+  bool close_stdin = false;      // start with descriptor 0 closed
+  bool close_stdout = false;     // start with descriptor 1 closed
+  std::string stdout_path;       // when set, standard output goes to this file
+  std::string argv0;             // when set, the name the program is started under
   size_t read_limit = SIZE_MAX;  // stop reading and close the pipe after this many bytes
   std::chrono::milliseconds timeout{120000};
 };

@@ -1,10 +1,9 @@
-#include "dialogue/program.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cp932.h"
+#include "dialogue/program.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 

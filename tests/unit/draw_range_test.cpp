@@ -32,53 +32,51 @@ TEST_P(DrawRangeTest, DrawsRowsInOrder) {
   EXPECT_EQ(Draw(1, GetParam().n), Cp932(GetParam().rows_utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SmallBrackets, DrawRangeTest,
-    testing::Values(BracketCase{1, "          1\r\n"},
-                    BracketCase{2,
-                                " S        ┌1\r\n"
-                                "          ┤\r\n"
-                                " L        └2\r\n"},
-                    BracketCase{3,
-                                " SS       ：┌1\r\n"
-                                " S        ┌┤\r\n"
-                                " SL       │└2\r\n"
-                                "          ┤\r\n"
-                                " L        └3\r\n"},
-                    BracketCase{5,
-                                " SSS      ：：┌1\r\n"
-                                " SS       ：┌┤\r\n"
-                                " SSL      ：│└2\r\n"
-                                " S        ┌┤\r\n"
-                                " SL       │└3\r\n"
-                                "          ┤\r\n"
-                                " LS       │┌4\r\n"
-                                " L        └┤\r\n"
-                                " LL       ：└5\r\n"},
-                    BracketCase{6,
-                                " SSS      ：：┌1\r\n"
-                                " SS       ：┌┤\r\n"
-                                " SSL      ：│└2\r\n"
-                                " S        ┌┤\r\n"
-                                " SL       │└3\r\n"
-                                "          ┤\r\n"
-                                " LSS      │：┌4\r\n"
-                                " LS       │┌┤\r\n"
-                                " LSL      ││└5\r\n"
-                                " L        └┤\r\n"
-                                " LL       ：└6\r\n"}));
+INSTANTIATE_TEST_SUITE_P(SmallBrackets, DrawRangeTest,
+                         testing::Values(BracketCase{1, "          1\r\n"},
+                                         BracketCase{2,
+                                                     " S        ┌1\r\n"
+                                                     "          ┤\r\n"
+                                                     " L        └2\r\n"},
+                                         BracketCase{3,
+                                                     " SS       ：┌1\r\n"
+                                                     " S        ┌┤\r\n"
+                                                     " SL       │└2\r\n"
+                                                     "          ┤\r\n"
+                                                     " L        └3\r\n"},
+                                         BracketCase{5,
+                                                     " SSS      ：：┌1\r\n"
+                                                     " SS       ：┌┤\r\n"
+                                                     " SSL      ：│└2\r\n"
+                                                     " S        ┌┤\r\n"
+                                                     " SL       │└3\r\n"
+                                                     "          ┤\r\n"
+                                                     " LS       │┌4\r\n"
+                                                     " L        └┤\r\n"
+                                                     " LL       ：└5\r\n"},
+                                         BracketCase{6,
+                                                     " SSS      ：：┌1\r\n"
+                                                     " SS       ：┌┤\r\n"
+                                                     " SSL      ：│└2\r\n"
+                                                     " S        ┌┤\r\n"
+                                                     " SL       │└3\r\n"
+                                                     "          ┤\r\n"
+                                                     " LSS      │：┌4\r\n"
+                                                     " LS       │┌┤\r\n"
+                                                     " LSL      ││└5\r\n"
+                                                     " L        └┤\r\n"
+                                                     " LL       ：└6\r\n"}));
 
 TEST(DrawRangeTest, EmptyRangeWritesNothing) {
   for (const int32_t n : {0, -1, INT32_MIN}) EXPECT_EQ(Draw(1, n), "") << n;
 }
 
 TEST(DrawRangeTest, BoundsNearTheLimitSplitAtTheTrueMidpoint) {
-  EXPECT_EQ(Draw(2147483645, 2147483647),
-            Cp932(" SS       ：┌2147483645\r\n"
-                  " S        ┌┤\r\n"
-                  " SL       │└2147483646\r\n"
-                  "          ┤\r\n"
-                  " L        └2147483647\r\n"));
+  EXPECT_EQ(Draw(2147483645, 2147483647), Cp932(" SS       ：┌2147483645\r\n"
+                                                " S        ┌┤\r\n"
+                                                " SL       │└2147483646\r\n"
+                                                "          ┤\r\n"
+                                                " L        └2147483647\r\n"));
 }
 
 std::string Repeat(std::string_view piece, int count) {

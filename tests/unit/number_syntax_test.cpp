@@ -38,8 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"+-1", kInvalid}, TokenCase{"1-", kInvalid}, TokenCase{"1+1", kInvalid},
         // Letters and other bytes.
         TokenCase{"abc", kInvalid}, TokenCase{"5a", kInvalid}, TokenCase{"1.5", kInvalid},
-        TokenCase{"1e3", kInvalid}, TokenCase{"\x82\x50", kInvalid},
-        TokenCase{"1\x80", kInvalid}, TokenCase{"\xFF", kInvalid},
+        TokenCase{"1e3", kInvalid}, TokenCase{"\x82\x50", kInvalid}, TokenCase{"1\x80", kInvalid},
+        TokenCase{"\xFF", kInvalid},
         // Hexadecimal with each prefix.
         TokenCase{"$1F", 31}, TokenCase{"$1f", 31}, TokenCase{"x10", 16}, TokenCase{"X10", 16},
         TokenCase{"0x10", 16}, TokenCase{"0XaB", 171}, TokenCase{"$0", 0},

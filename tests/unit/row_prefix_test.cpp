@@ -27,16 +27,15 @@ TEST_P(RowPrefixTest, WritesLabelConnectorsAndCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, RowPrefixTest,
-    testing::Values(
-        PrefixCase{" ", "          "}, PrefixCase{" S", " S        ┌"},
-        PrefixCase{" L", " L        └"}, PrefixCase{" SS", " SS       ：┌"},
-        PrefixCase{" SL", " SL       │└"}, PrefixCase{" LSL", " LSL      ││└"},
-        PrefixCase{" LSS", " LSS      │：┌"},
-        // Nine bytes: one space of fill.
-        PrefixCase{" SSSSSSSS", " SSSSSSSS ：：：：：：：┌"},
-        // Ten bytes: no fill.
-        PrefixCase{" SSSSSSSSL", " SSSSSSSSL：：：：：：：│└"},
-        // Eleven bytes: no fill, and the columns start right after the label.
-        PrefixCase{" LSLSLSLSLS", " LSLSLSLSLS│││││││││┌"}));
+    testing::Values(PrefixCase{" ", "          "}, PrefixCase{" S", " S        ┌"},
+                    PrefixCase{" L", " L        └"}, PrefixCase{" SS", " SS       ：┌"},
+                    PrefixCase{" SL", " SL       │└"}, PrefixCase{" LSL", " LSL      ││└"},
+                    PrefixCase{" LSS", " LSS      │：┌"},
+                    // Nine bytes: one space of fill.
+                    PrefixCase{" SSSSSSSS", " SSSSSSSS ：：：：：：：┌"},
+                    // Ten bytes: no fill.
+                    PrefixCase{" SSSSSSSSL", " SSSSSSSSL：：：：：：：│└"},
+                    // Eleven bytes: no fill, and the columns start right after the label.
+                    PrefixCase{" LSLSLSLSLS", " LSLSLSLSLS│││││││││┌"}));
 
 }  // namespace

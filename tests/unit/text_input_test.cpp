@@ -49,27 +49,31 @@ TEST_P(ReadIntegerTest, ReadsTokenThenSkipsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadIntegerTest,
-    testing::Values(
-        ReadCase{"Plain", "3\r\n4\r\n", 3, 0, "4\r\n"},
-        ReadCase{"RestOfLineDiscarded", "5 7\r\n1\r\n", 5, 0, "1\r\n"},
-        ReadCase{"EmptyLinesSkipped", "\r\n\r\n\r\n6\r\nx", 6, 0, "x"},
-        ReadCase{"ControlBytesSkipped", "\t\x01\x7F", 0, 106, ""},
-        ReadCase{"TabBefore", "\t8\r\n9", 8, 0, "9"},
-        ReadCase{"EndBeforeToken", " \r\n ", 0, 0, ""},
-        ReadCase{"Empty", "", 0, 0, ""},
-        ReadCase{"EndMarkerBeforeToken", "\r\n\x1A" "5\r\n", 0, 0, ""},
-        ReadCase{"EndMarkerEndsToken", "12\x1A" "34", 12, 0, ""},
-        ReadCase{"TokenAtEnd", "42", 42, 0, ""},
-        ReadCase{"Letters", "abc\r\n2\r\n", 0, 106, "2\r\n"},
-        ReadCase{"DigitsThenLetters", "12ab\r\n", 0, 106, ""},
-        ReadCase{"DigitsSpaceLetters", "12 ab\r\n", 12, 0, ""},
-        ReadCase{"CodePage932Bytes", "\x82\x50\r\n1", 0, 106, "1"},
-        ReadCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n1\r\n", 0, 0, "1\r\n"},
-        ReadCase{"ThirtyThirdByteStays", std::string(31, '0') + "1x\r\n", 1, 0, ""},
-        ReadCase{"Exactly32Bytes", std::string(31, '0') + "9\r\nz", 9, 0, "z"},
-        ReadCase{"LoneLfDoesNotEndLine", "4\n5\r\n6", 4, 0, "6"},
-        ReadCase{"CrWithoutLf", "4\r5\r\n", 4, 0, "5\r\n"},
-        ReadCase{"HexToken", "$1F\r\n", 31, 0, ""}),
+    testing::Values(ReadCase{"Plain", "3\r\n4\r\n", 3, 0, "4\r\n"},
+                    ReadCase{"RestOfLineDiscarded", "5 7\r\n1\r\n", 5, 0, "1\r\n"},
+                    ReadCase{"EmptyLinesSkipped", "\r\n\r\n\r\n6\r\nx", 6, 0, "x"},
+                    ReadCase{"ControlBytesSkipped", "\t\x01\x7F", 0, 106, ""},
+                    ReadCase{"TabBefore", "\t8\r\n9", 8, 0, "9"},
+                    ReadCase{"EndBeforeToken", " \r\n ", 0, 0, ""}, ReadCase{"Empty", "", 0, 0, ""},
+                    ReadCase{"EndMarkerBeforeToken",
+                             "\r\n\x1A"
+                             "5\r\n",
+                             0, 0, ""},
+                    ReadCase{"EndMarkerEndsToken",
+                             "12\x1A"
+                             "34",
+                             12, 0, ""},
+                    ReadCase{"TokenAtEnd", "42", 42, 0, ""},
+                    ReadCase{"Letters", "abc\r\n2\r\n", 0, 106, "2\r\n"},
+                    ReadCase{"DigitsThenLetters", "12ab\r\n", 0, 106, ""},
+                    ReadCase{"DigitsSpaceLetters", "12 ab\r\n", 12, 0, ""},
+                    ReadCase{"CodePage932Bytes", "\x82\x50\r\n1", 0, 106, "1"},
+                    ReadCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n1\r\n", 0, 0, "1\r\n"},
+                    ReadCase{"ThirtyThirdByteStays", std::string(31, '0') + "1x\r\n", 1, 0, ""},
+                    ReadCase{"Exactly32Bytes", std::string(31, '0') + "9\r\nz", 9, 0, "z"},
+                    ReadCase{"LoneLfDoesNotEndLine", "4\n5\r\n6", 4, 0, "6"},
+                    ReadCase{"CrWithoutLf", "4\r5\r\n", 4, 0, "5\r\n"},
+                    ReadCase{"HexToken", "$1F\r\n", 31, 0, ""}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 struct SkipCase {
@@ -88,22 +92,23 @@ TEST_P(SkipLineTest, StopsAfterLineEnd) {
   EXPECT_EQ(Rest(input), c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothRules, SkipLineTest,
-    testing::Values(SkipCase{"ab\r\ncd", LineRule::kCrOnly, "cd"},
-                    SkipCase{"ab\r\ncd", LineRule::kCrOrLf, "cd"},
-                    SkipCase{"ab\ncd\r\nef", LineRule::kCrOnly, "ef"},
-                    SkipCase{"ab\ncd\r\nef", LineRule::kCrOrLf, "cd\r\nef"},
-                    SkipCase{"ab\rcd", LineRule::kCrOnly, "cd"},
-                    SkipCase{"ab\rcd", LineRule::kCrOrLf, "cd"},
-                    SkipCase{"\r\r\n", LineRule::kCrOnly, "\r\n"},
-                    SkipCase{"\n\r\n", LineRule::kCrOrLf, "\r\n"},
-                    SkipCase{"\r\n\n", LineRule::kCrOnly, "\n"},
-                    SkipCase{"no end", LineRule::kCrOnly, ""},
-                    SkipCase{"ab\x1A\r\ncd", LineRule::kCrOnly, ""}));
+INSTANTIATE_TEST_SUITE_P(BothRules, SkipLineTest,
+                         testing::Values(SkipCase{"ab\r\ncd", LineRule::kCrOnly, "cd"},
+                                         SkipCase{"ab\r\ncd", LineRule::kCrOrLf, "cd"},
+                                         SkipCase{"ab\ncd\r\nef", LineRule::kCrOnly, "ef"},
+                                         SkipCase{"ab\ncd\r\nef", LineRule::kCrOrLf, "cd\r\nef"},
+                                         SkipCase{"ab\rcd", LineRule::kCrOnly, "cd"},
+                                         SkipCase{"ab\rcd", LineRule::kCrOrLf, "cd"},
+                                         SkipCase{"\r\r\n", LineRule::kCrOnly, "\r\n"},
+                                         SkipCase{"\n\r\n", LineRule::kCrOrLf, "\r\n"},
+                                         SkipCase{"\r\n\n", LineRule::kCrOnly, "\n"},
+                                         SkipCase{"no end", LineRule::kCrOnly, ""},
+                                         SkipCase{"ab\x1A\r\ncd", LineRule::kCrOnly, ""}));
 
 TEST(TextInputTest, EndOfInputStaysOnceReached) {
-  runtime::MemorySource source("\x1A" "7\r\n");
+  runtime::MemorySource source(
+      "\x1A"
+      "7\r\n");
   runtime::TextInput input(&source, LineRule::kCrOnly);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
   EXPECT_EQ(input.Peek(), -1);

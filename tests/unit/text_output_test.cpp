@@ -35,9 +35,13 @@ INSTANTIATE_TEST_SUITE_P(Widths, WriteTextTest,
                                          TextCase{"ab", -4, "ab"}));
 
 TEST(WriteIntegerTest, WritesFullDecimal) {
-  for (const auto& [value, text] : std::initializer_list<std::pair<int32_t, std::string>>{
-           {0, "0"}, {7, "7"}, {-7, "-7"}, {1000, "1000"}, {INT32_MAX, "2147483647"},
-           {INT32_MIN, "-2147483648"}}) {
+  for (const auto& [value, text] :
+       std::initializer_list<std::pair<int32_t, std::string>>{{0, "0"},
+                                                              {7, "7"},
+                                                              {-7, "-7"},
+                                                              {1000, "1000"},
+                                                              {INT32_MAX, "2147483647"},
+                                                              {INT32_MIN, "-2147483648"}}) {
     runtime::MemorySink sink;
     TextOutput output(&sink, Delivery::kEachStatement);
     runtime::WriteInteger(output, value);

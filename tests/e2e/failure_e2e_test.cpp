@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "cp932.h"
+#include "expected.h"
+#include "platform.h"
+#include "process.h"
+
+namespace e2e {
+namespace {
+
+using testing_support::Cp932;
+
+const std::string kInvalidNumber = "入力値が数値ではありません";
+
+// The report as it must stand, with the location read from the output and checked for its form.
+std::string ExpectReport(const std::string& output, const std::string& message_utf8,
+                         std::string* location) {
+  const std::string before =
+      Cp932("EInOutErrorがモジュール " + TestPlatform().executable_name + " の ");
+  const size_t at = output.find(before);
+  if (at == std::string::npos) return "(no report in output)";
+  *location = output.substr(at + before.size(), 8);
+  EXPECT_TRUE(std::regex_match(*location, std::regex("[0-9A-F]{8}"))) << *location;
+  return Cp932("EInOutErrorがモジュール " + TestPlatform().executable_name + " の " + *location +
+               " で発生しました。\n" + message_utf8 + ".\r\n");
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(FailureReportTest, LettersGiveTheReportAndExitCode1) {
+  RunOptions options;
+  options.stdin_bytes = "abc\r\n1\r\n";
+  const RunResult first = RunCommand(TestPlatform().command, options);
+  std::string location;
+  EXPECT_EQ(first.output, Cp932(kAsk) + ExpectReport(first.output, kInvalidNumber, &location));
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_EQ(first.error_output, "");
+
+  // The same statement gives the same location wherever the image is loaded.
+  std::string again;
+  const RunResult second = RunCommand(TestPlatform().command, options);
+  ExpectReport(second.output, kInvalidNumber, &again);
+  EXPECT_EQ(again, location);
+}
+
+TEST(FailureReportTest, NameIsTheExecutablesOwnNotWhatItWasCalled) {
+  if (TestPlatform().command.size() != 1) GTEST_SKIP() << "started through a runner";
+  RunOptions options;
+  options.stdin_bytes = "x\r\n";
+  options.argv0 = "impostor%s";
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  std::string location;
+  EXPECT_EQ(run.output, Cp932(kAsk) + ExpectReport(run.output, kInvalidNumber, &location));
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(FailureReportTest, FileGetsRowsThenTheReport) {
+  char path[] = "/tmp/bracket-e2e-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  RunOptions options;
+  options.stdin_bytes = "3\r\n12ab\r\n1\r\n";
+  options.stdout_path = path;
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  const std::string written = ReadFile(path);
+  std::remove(path);
+  std::string location;
+  EXPECT_EQ(written,
+            Cp932(kAsk + kRows3 + kAsk) + ExpectReport(written, kInvalidNumber, &location));
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(FailureReportTest, ReadAndWriteFailuresHaveTheirOwnLocations) {
+  RunOptions bad_token;
+  bad_token.stdin_bytes = "?\r\n";
+  const RunResult read_failure = RunCommand(TestPlatform().command, bad_token);
+  RunOptions closed_input;
+  closed_input.close_stdin = true;
+  const RunResult open_failure = RunCommand(TestPlatform().command, closed_input);
+  std::string read_location;
+  std::string open_location;
+  ExpectReport(read_failure.output, kInvalidNumber, &read_location);
+  // Standard input that cannot be opened reads as the end of input and fails with 104.
+  EXPECT_EQ(open_failure.output,
+            Cp932(kAsk) + ExpectReport(open_failure.output, "I/O エラー (104)", &open_location));
+  EXPECT_EQ(open_failure.exit_code, 1);
+  // Both fail at the check of the read statement.
+  EXPECT_EQ(open_location, read_location);
+}
+
+struct BrokenOutputCase {
+  std::string name;
+  std::string input;
+  bool close_stdout;
+  std::string stdout_path;
+  size_t read_limit;
+};
+
+class BrokenOutputTest : public testing::TestWithParam<BrokenOutputCase> {};
+
+// Output that cannot take the bytes ends the run with exit code 1, promptly and without a
+// signal, whether or not the report itself gets through.
+TEST_P(BrokenOutputTest, EndsWithExitCode1) {
+  const BrokenOutputCase& c = GetParam();
+  RunOptions options;
+  options.stdin_bytes = c.input;
+  options.close_stdout = c.close_stdout;
+  options.stdout_path = c.stdout_path;
+  options.read_limit = c.read_limit;
+  options.timeout = std::chrono::seconds(60);
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.error_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BrokenOutputTest,
+    testing::Values(BrokenOutputCase{"ClosedOutput", "3\r\n1\r\n", true, "", SIZE_MAX},
+                    BrokenOutputCase{"FullDiskSmall", "3\r\n1\r\n", false, "/dev/full", SIZE_MAX},
+                    BrokenOutputCase{"FullDiskLarge", "100000\r\n1\r\n", false, "/dev/full",
+                                     SIZE_MAX},
+                    BrokenOutputCase{"ReaderGoesAway", "50000000\r\n1\r\n", false, "", 100}),
+    [](const testing::TestParamInfo<BrokenOutputCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e
