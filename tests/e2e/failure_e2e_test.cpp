@@ -81,28 +81,40 @@ TEST(FailureReportTest, FileGetsRowsThenTheReport) {
   EXPECT_EQ(run.exit_code, 1);
 }
 
-TEST(FailureReportTest, ReadAndWriteFailuresHaveTheirOwnLocations) {
-  RunOptions bad_token;
-  bad_token.stdin_bytes = "?\r\n";
-  const RunResult read_failure = RunCommand(TestPlatform().command, bad_token);
-  RunOptions closed_input;
-  closed_input.close_stdin = true;
-  const RunResult open_failure = RunCommand(TestPlatform().command, closed_input);
-  std::string read_location;
+TEST(FailureReportTest, MissingInputFailsWith104AtTheReadStatement) {
+  RunOptions missing_input;
+  const std::vector<std::string> command = CommandWithout(StandardStream::kInput, &missing_input);
+  if (command.empty()) GTEST_SKIP() << "no way to start the program without standard input";
+  const RunResult open_failure = RunCommand(command, missing_input);
   std::string open_location;
-  ExpectReport(read_failure.output, kInvalidNumber, &read_location);
   // Standard input that cannot be opened reads as the end of input and fails with 104.
   EXPECT_EQ(open_failure.output,
             Cp932(kAsk) + ExpectReport(open_failure.output, "I/O エラー (104)", &open_location));
   EXPECT_EQ(open_failure.exit_code, 1);
-  // Both fail at the check of the read statement.
+
+  // The check of the same read statement raises a bad token.
+  RunOptions bad_token;
+  bad_token.stdin_bytes = "?\r\n";
+  const RunResult read_failure = RunCommand(TestPlatform().command, bad_token);
+  std::string read_location;
+  ExpectReport(read_failure.output, kInvalidNumber, &read_location);
   EXPECT_EQ(open_location, read_location);
+}
+
+TEST(FailureReportTest, MissingOutputEndsWithExitCode1) {
+  RunOptions options;
+  options.stdin_bytes = "3\r\n1\r\n";
+  const std::vector<std::string> command = CommandWithout(StandardStream::kOutput, &options);
+  if (command.empty()) GTEST_SKIP() << "no way to start the program without standard output";
+  const RunResult run = RunCommand(command, options);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.error_output, "");
+  EXPECT_EQ(run.exit_code, 1);
 }
 
 struct BrokenOutputCase {
   std::string name;
   std::string input;
-  bool close_stdout;
   std::string stdout_path;
   size_t read_limit;
 };
@@ -115,7 +127,6 @@ TEST_P(BrokenOutputTest, EndsWithExitCode1) {
   const BrokenOutputCase& c = GetParam();
   RunOptions options;
   options.stdin_bytes = c.input;
-  options.close_stdout = c.close_stdout;
   options.stdout_path = c.stdout_path;
   options.read_limit = c.read_limit;
   options.timeout = std::chrono::seconds(60);
@@ -128,11 +139,9 @@ TEST_P(BrokenOutputTest, EndsWithExitCode1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, BrokenOutputTest,
-    testing::Values(BrokenOutputCase{"ClosedOutput", "3\r\n1\r\n", true, "", SIZE_MAX},
-                    BrokenOutputCase{"FullDiskSmall", "3\r\n1\r\n", false, "/dev/full", SIZE_MAX},
-                    BrokenOutputCase{"FullDiskLarge", "100000\r\n1\r\n", false, "/dev/full",
-                                     SIZE_MAX},
-                    BrokenOutputCase{"ReaderGoesAway", "50000000\r\n1\r\n", false, "", 100}),
+    testing::Values(BrokenOutputCase{"FullDiskSmall", "3\r\n1\r\n", "/dev/full", SIZE_MAX},
+                    BrokenOutputCase{"FullDiskLarge", "100000\r\n1\r\n", "/dev/full", SIZE_MAX},
+                    BrokenOutputCase{"ReaderGoesAway", "50000000\r\n1\r\n", "", 100}),
     [](const testing::TestParamInfo<BrokenOutputCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -15,15 +15,30 @@ Platform& Configured() {
 
 const Platform& TestPlatform() { return Configured(); }
 
+std::vector<std::string> CommandWithout(StandardStream stream, RunOptions* options) {
+  const Platform& platform = TestPlatform();
+  if (platform.missing_handle_launcher.empty()) {
+    if (platform.command.size() != 1) return {};
+    (stream == StandardStream::kInput ? options->close_stdin : options->close_stdout) = true;
+    return platform.command;
+  }
+  std::vector<std::string> command = platform.missing_handle_launcher;
+  command.push_back(stream == StandardStream::kInput ? "in" : "out");
+  command.push_back(platform.command.back());
+  return command;
+}
+
 void ConfigurePlatform(int argc, char** argv) {
   std::string program;
   std::string runner;
+  std::string launcher;
   std::string kind = "posix";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--program=")) program = arg.substr(10);
     if (arg.starts_with("--platform=")) kind = arg.substr(11);
     if (arg.starts_with("--runner=")) runner = arg.substr(9);
+    if (arg.starts_with("--launcher=")) launcher = arg.substr(11);
   }
   if (program.empty()) throw std::invalid_argument("--program=PATH is required");
   Platform& platform = Configured();
@@ -35,8 +50,13 @@ void ConfigurePlatform(int argc, char** argv) {
     platform.lone_lf_ends_line = true;
     platform.has_terminal = true;
   } else if (kind == "windows") {
+    // The Windows console draws its own screen on a terminal, so only pipes and files compare.
     platform.lone_lf_ends_line = false;
     platform.has_terminal = false;
+    if (!launcher.empty()) {
+      if (!runner.empty()) platform.missing_handle_launcher.push_back(runner);
+      platform.missing_handle_launcher.push_back(launcher);
+    }
   } else {
     throw std::invalid_argument("unknown --platform: " + kind);
   }

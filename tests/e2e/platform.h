@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 namespace e2e {
 
 // What differs between the builds under test, in one place.
@@ -10,12 +12,21 @@ struct Platform {
   std::vector<std::string> command;  // how to start the program (a runner first, if any)
   std::string executable_name;       // the file name the program reports itself by
   bool lone_lf_ends_line = false;    // whether a line may end at an LF without a CR
-  bool has_terminal = false;         // whether it can be run on a pseudo-terminal
+  bool has_terminal = false;         // whether its terminal output is its own bytes
+  // How to start the program with a standard handle missing: on POSIX the descriptor is
+  // closed; on Windows a parent process leaves the handle out (this is that parent).
+  std::vector<std::string> missing_handle_launcher;
 };
 
 const Platform& TestPlatform();
 
-// Reads --program=PATH, --platform=posix|windows and --runner=COMMAND.
+enum class StandardStream { kInput, kOutput };
+
+// The command that starts the program with one standard handle missing; sets in `options`
+// what the command needs. Empty when this platform's configuration cannot do it.
+std::vector<std::string> CommandWithout(StandardStream stream, RunOptions* options);
+
+// Reads --program=PATH, --platform=posix|windows, --runner=COMMAND and --launcher=PATH.
 void ConfigurePlatform(int argc, char** argv);
 
 }  // namespace e2e

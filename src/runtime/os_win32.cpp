@@ -1,0 +1,111 @@
+// The Windows backend: the standard handles, ReadFile and WriteFile, GetLastError codes and the
+// module's own path. Bytes pass unchanged: no console code page is set and nothing is converted.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/os.h"
+
+namespace runtime::os {
+namespace {
+
+constexpr int32_t kDiskFullCode = 101;
+
+int32_t CodeForLastError() {
+  const DWORD error = GetLastError();
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFullCode;
+  return static_cast<int32_t>(error);
+}
+
+// A standard handle that is there and usable, or null.
+HANDLE StandardHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return nullptr;
+  SetLastError(NO_ERROR);
+  if (GetFileType(handle) == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return nullptr;
+  return handle;
+}
+
+class HandleSource : public ByteSource {
+ public:
+  explicit HandleSource(HANDLE handle) : handle_(handle) {}
+  ReadOutcome Read(char* data, size_t capacity) override {
+    DWORD count = 0;
+    const DWORD wanted = capacity > MAXDWORD ? MAXDWORD : static_cast<DWORD>(capacity);
+    if (ReadFile(handle_, data, wanted, &count, nullptr)) return {count, 0};
+    // A writer that has gone ends the input; it is not a failure.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
+    return {0, CodeForLastError()};
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class HandleSink : public ByteSink {
+ public:
+  explicit HandleSink(HANDLE handle) : handle_(handle) {}
+  WriteOutcome Write(const char* data, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const size_t left = size - done;
+      const DWORD wanted = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
+      DWORD count = 0;
+      if (!WriteFile(handle_, data + done, wanted, &count, nullptr)) {
+        return {done, CodeForLastError()};
+      }
+      // A write that takes nothing and reports no error is a full disk.
+      if (count == 0) return {done, kDiskFullCode};
+      done += count;
+    }
+    return {done, 0};
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+void PrepareProcess() {}
+
+std::unique_ptr<ByteSource> OpenStandardInput() {
+  const HANDLE handle = StandardHandle(STD_INPUT_HANDLE);
+  if (handle == nullptr) return nullptr;
+  return std::make_unique<HandleSource>(handle);
+}
+
+StandardOutputHandle OpenStandardOutput() {
+  const HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
+  if (handle == nullptr) return {nullptr, false};
+  return {std::make_unique<HandleSink>(handle), GetFileType(handle) == FILE_TYPE_CHAR};
+}
+
+LineRule ConsoleLineRule() { return LineRule::kCrOnly; }
+
+std::string ExecutableFileName() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return "bracket.exe";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(path.find_last_of("\\/") + 1);
+}
+
+uint32_t ImageOffset(const void* code_address) {
+  const auto base = reinterpret_cast<uintptr_t>(GetModuleHandleA(nullptr));
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(code_address) - base);
+}
+
+FileErrorCodes PlatformFileErrorCodes() {
+  return {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_TOO_MANY_OPEN_FILES,
+          ERROR_ACCESS_DENIED};
+}
+
+}  // namespace runtime::os
