@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bracket/buffered_drawing.h"
 #include "bracket/glyphs.h"
 #include "bracket/row_prefix.h"
 #include "runtime/statement_check.h"
@@ -42,6 +43,11 @@ void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::strin
 
 void DrawRange(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
   if (hi < lo) return;
+  // A console gets each statement as it ends; held output can take whole rows at once.
+  if (output.HoldsStatements() && path == kRootPath && lo >= 0) {
+    DrawRangeBuffered(output, lo, hi);
+    return;
+  }
   DrawSubtree(output, lo, hi, path);
 }
 

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,20 @@ constexpr int32_t kDiskFullCode = 101;
 int32_t CodeForErrno(int error) { return error == ENOSPC ? kDiskFullCode : error; }
 
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+
+// A pipe holds 64 KiB by default, so that writer and reader take turns at it; with room for
+// more they run side by side. Only ever grows a pipe, and a refusal changes nothing.
+void WidenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  constexpr int kPipeSize = 1 << 20;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+  const int size = fcntl(fd, F_GETPIPE_SZ);
+  if (size >= 0 && size < kPipeSize) fcntl(fd, F_SETPIPE_SZ, kPipeSize);
+#else
+  (void)fd;
+#endif
+}
 
 // Waits until a descriptor handed over non-blocking is ready again.
 void AwaitReady(int fd, short events) {
@@ -85,6 +100,7 @@ std::unique_ptr<ByteSource> OpenStandardInput() {
 
 StandardOutputHandle OpenStandardOutput() {
   if (!IsOpen(STDOUT_FILENO)) return {nullptr, false};
+  WidenPipe(STDOUT_FILENO);
   return {std::make_unique<DescriptorSink>(STDOUT_FILENO), isatty(STDOUT_FILENO) == 1};
 }
 

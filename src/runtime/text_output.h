@@ -31,6 +31,14 @@ class TextOutput {
   // Delivers everything held.
   void Flush();
 
+  // Whether statements are held back in the buffer (a sink that is open and not a console), so
+  // that a bulk writer may fill the buffer directly.
+  bool HoldsStatements() const { return sink_ != nullptr && delivery_ == Delivery::kWhenFull; }
+  // The free part of the buffer, and the count of bytes a bulk writer put there.
+  char* FreeBegin() { return buffer_.get() + used_; }
+  char* FreeEnd() { return buffer_.get() + kBufferSize; }
+  void Filled(size_t count) { used_ += count; }
+
  private:
   bool Usable();
 
