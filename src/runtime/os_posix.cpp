@@ -11,7 +11,9 @@
 
 #include "runtime/os.h"
 
-extern "C" char __executable_start;  // set by the linker at the start of the image
+// Set by the linker at the start of the image; the name is the linker's.
+extern "C" char
+    __executable_start;  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace runtime::os {
 namespace {
@@ -91,7 +93,8 @@ class DescriptorSink : public ByteSink {
 
 }  // namespace
 
-void PrepareProcess() { signal(SIGPIPE, SIG_IGN); }
+// A reader that has gone then shows as a failed write (EPIPE) rather than ending the process.
+void PrepareProcess() { static_cast<void>(signal(SIGPIPE, SIG_IGN)); }
 
 std::unique_ptr<ByteSource> OpenStandardInput() {
   if (!IsOpen(STDIN_FILENO)) return nullptr;

@@ -18,7 +18,7 @@ enum class LineRule { kCrOnly, kCrOrLf };
 // records 104 and reads as the end of input.
 class TextInput {
  public:
-  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kBufferSize = size_t{64} * 1024;
   static constexpr int32_t kNotOpenCode = 104;
   static constexpr unsigned char kEndMarker = 0x1A;
 

@@ -17,7 +17,7 @@ enum class Delivery { kEachStatement, kWhenFull };
 // (one that could not be opened) records 103 for everything written to it.
 class TextOutput {
  public:
-  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kBufferSize = size_t{64} * 1024;
   static constexpr int32_t kNotOpenCode = 103;
 
   TextOutput(ByteSink* sink, Delivery delivery);
