@@ -14,7 +14,12 @@ TextInput::TextInput(ByteSource* source, LineRule line_rule)
 
 bool TextInput::Fill() {
   if (at_end_) return false;
-  if (tied_ != nullptr) tied_->Flush();
+  if (tied_ != nullptr) {
+    tied_->Flush();
+    // Output that cannot be delivered fails this statement anyway; waiting for input first
+    // could wait for ever at a prompt nobody sees.
+    if (PendingIoResult() != 0) return false;
+  }
   if (source_ == nullptr) {
     RecordIoResult(kNotOpenCode);
     at_end_ = true;

@@ -155,4 +155,21 @@ TEST(TextInputTest, TiedOutputIsDeliveredBeforeWaitingForInput) {
   EXPECT_EQ(sink.Bytes(), "prompt");
 }
 
+TEST(TextInputTest, FailedDeliveryOfTiedOutputFailsTheReadWithoutWaiting) {
+  runtime::TakeIoResult();
+  runtime::MemorySink sink;
+  sink.FailAfter(0, 32);
+  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
+  runtime::MemorySource source("5\r\n");
+  runtime::TextInput input(&source, LineRule::kCrOnly);
+  input.Tie(&output);
+  runtime::WriteText(output, "prompt", 0);
+  runtime::EndWrite(output);
+  EXPECT_EQ(runtime::ReadInteger(input), 0);
+  runtime::SkipLine(input);
+  EXPECT_EQ(runtime::TakeIoResult(), 32);
+  EXPECT_EQ(source.Reads(), 0u);
+  EXPECT_EQ(runtime::ReadInteger(input), 5) << "the input itself has not ended";
+}
+
 }  // namespace
