@@ -8,14 +8,14 @@
 #include <string>
 
 #include "cp932.h"
-#include "expected.h"
+#include "expected_rows.h"
 #include "platform.h"
 #include "process.h"
 
 namespace e2e {
 namespace {
 
-using testing_support::Cp932;
+using namespace testing_support;
 
 const std::string kInvalidNumber = "入力値が数値ではありません";
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "cp932.h"
-#include "expected.h"
+#include "expected_rows.h"
 #include "platform.h"
 #include "process.h"
 
 namespace e2e {
 namespace {
 
-using testing_support::Cp932;
+using namespace testing_support;
 using namespace std::chrono_literals;
 
 TEST(TerminalTest, EachStatementReachesTheTerminalBeforeInputIsTyped) {

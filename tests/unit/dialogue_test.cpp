@@ -4,6 +4,7 @@
 
 #include "cp932.h"
 #include "dialogue/program.h"
+#include "expected_rows.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 
@@ -26,12 +27,12 @@ RunOutcome RunOnMemory(const std::string& input_bytes) {
   return {exit_code, sink.Bytes()};
 }
 
-const std::string kAsk = "\r\n" + Cp932("n [1 を入れると終わり] ? ");
+const std::string kAsk = Cp932(testing_support::kAsk);
 
 TEST(DialogueTest, AsksUntilOneAndDrawsEachValue) {
   const RunOutcome run = RunOnMemory("2\r\n-4\r\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, kAsk + Cp932(" S        ┌1\r\n          ┤\r\n L        └2\r\n") + kAsk);
+  EXPECT_EQ(run.output, kAsk + Cp932(testing_support::kRows2) + kAsk);
 }
 
 TEST(DialogueTest, InvalidTokenEndsWithFailureAndNoRows) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cp932.h"
+#include "expected_rows.h"
 #include "runtime/in_out_error.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
@@ -33,39 +34,11 @@ TEST_P(DrawRangeTest, DrawsRowsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallBrackets, DrawRangeTest,
-                         testing::Values(BracketCase{1, "          1\r\n"},
-                                         BracketCase{2,
-                                                     " S        ┌1\r\n"
-                                                     "          ┤\r\n"
-                                                     " L        └2\r\n"},
-                                         BracketCase{3,
-                                                     " SS       ：┌1\r\n"
-                                                     " S        ┌┤\r\n"
-                                                     " SL       │└2\r\n"
-                                                     "          ┤\r\n"
-                                                     " L        └3\r\n"},
-                                         BracketCase{5,
-                                                     " SSS      ：：┌1\r\n"
-                                                     " SS       ：┌┤\r\n"
-                                                     " SSL      ：│└2\r\n"
-                                                     " S        ┌┤\r\n"
-                                                     " SL       │└3\r\n"
-                                                     "          ┤\r\n"
-                                                     " LS       │┌4\r\n"
-                                                     " L        └┤\r\n"
-                                                     " LL       ：└5\r\n"},
-                                         BracketCase{6,
-                                                     " SSS      ：：┌1\r\n"
-                                                     " SS       ：┌┤\r\n"
-                                                     " SSL      ：│└2\r\n"
-                                                     " S        ┌┤\r\n"
-                                                     " SL       │└3\r\n"
-                                                     "          ┤\r\n"
-                                                     " LSS      │：┌4\r\n"
-                                                     " LS       │┌┤\r\n"
-                                                     " LSL      ││└5\r\n"
-                                                     " L        └┤\r\n"
-                                                     " LL       ：└6\r\n"}));
+                         testing::Values(BracketCase{1, testing_support::kRows1},
+                                         BracketCase{2, testing_support::kRows2},
+                                         BracketCase{3, testing_support::kRows3},
+                                         BracketCase{5, testing_support::kRows5},
+                                         BracketCase{6, testing_support::kRows6}));
 
 TEST(DrawRangeTest, EmptyRangeWritesNothing) {
   for (const int32_t n : {0, -1, INT32_MIN}) EXPECT_EQ(Draw(1, n), "") << n;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace e2e {
+namespace testing_support {
 
 // Readable UTF-8 pieces of the program's output, for building expected runs.
 inline const std::string kAsk = "\r\nn [1 を入れると終わり] ? ";
@@ -40,4 +40,4 @@ inline const std::string kRows6 =
     " L        └┤\r\n"
     " LL       ：└6\r\n";
 
-}  // namespace e2e
+}  // namespace testing_support
