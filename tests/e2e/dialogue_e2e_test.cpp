@@ -66,6 +66,25 @@ TEST(LineRuleTest, LoneLfEndsALineOnlyWhereThePlatformSaysSo) {
   EXPECT_EQ(run.exit_code, 0);
 }
 
+// Pipes handed over non-blocking: reads that find no input yet and writes that find the pipe
+// full are waited out, and no byte is lost or doubled.
+TEST(NonBlockingTest, EmptyAndFullPipesAreWaitedOut) {
+  RunOptions options;
+  options.stdin_bytes = "3\r\n20000\r\n1\r\n";
+  options.nonblocking_pipes = true;
+  options.stdin_delay = std::chrono::milliseconds(300);
+  const RunResult run = RunCommand(TestPlatform().command, options);
+  RunOptions plain;
+  plain.stdin_bytes = options.stdin_bytes;
+  const RunResult reference = RunCommand(TestPlatform().command, plain);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.error_output, "");
+  ASSERT_GT(reference.output.size(), size_t{1} << 20);
+  EXPECT_EQ(run.output.substr(0, Cp932(kAsk + kRows3).size()), Cp932(kAsk + kRows3));
+  EXPECT_TRUE(run.output == reference.output) << "outputs of " << run.output.size() << " and "
+                                              << reference.output.size() << " bytes differ";
+}
+
 TEST(FailureTest, LettersEndWithExitCode1AndNoRows) {
   RunOptions options;
   options.stdin_bytes = "abc\r\n1\r\n";

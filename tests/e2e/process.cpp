@@ -60,6 +60,10 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
   MakePipe(in);
   MakePipe(out);
   MakePipe(err);
+  if (options.nonblocking_pipes) {
+    fcntl(in[0], F_SETFL, O_NONBLOCK);
+    fcntl(out[1], F_SETFL, O_NONBLOCK);
+  }
   std::vector<char*> argv = Argv(command);
   if (!options.argv0.empty()) argv[0] = const_cast<char*>(options.argv0.c_str());
   const pid_t pid = fork();
@@ -85,6 +89,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
 
   RunResult result;
   const Clock::time_point deadline = Clock::now() + options.timeout;
+  const Clock::time_point send_from = Clock::now() + options.stdin_delay;
   size_t sent = 0;
   int stdin_fd = in[1];
   int stdout_fd = out[0];
@@ -97,13 +102,18 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
     fcntl(stdin_fd, F_SETFL, O_NONBLOCK);
   }
   while ((stdout_fd >= 0 || stderr_fd >= 0) && Clock::now() < deadline) {
-    pollfd fds[3] = {{stdout_fd, POLLIN, 0}, {stderr_fd, POLLIN, 0}, {stdin_fd, POLLOUT, 0}};
-    if (poll(fds, 3, RemainingMs(deadline)) < 0 && errno != EINTR) break;
+    const bool may_send = Clock::now() >= send_from;
+    pollfd fds[3] = {
+        {stdout_fd, POLLIN, 0}, {stderr_fd, POLLIN, 0}, {may_send ? stdin_fd : -1, POLLOUT, 0}};
+    const int wait_ms = may_send ? RemainingMs(deadline) : 10;
+    if (poll(fds, 3, wait_ms) < 0 && errno != EINTR) break;
+    if (options.nonblocking_pipes) usleep(200);
     char buffer[65536];
+    const size_t sip = options.nonblocking_pipes ? 4096 : sizeof buffer;
     for (int i = 0; i < 2; ++i) {
       int& fd = i == 0 ? stdout_fd : stderr_fd;
       if (fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      const ssize_t count = read(fd, buffer, sizeof buffer);
+      const ssize_t count = read(fd, buffer, sip);
       if (count > 0) {
         (i == 0 ? result.output : result.error_output).append(buffer, static_cast<size_t>(count));
       }
@@ -118,7 +128,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
         closed_at = Clock::now();
       }
     }
-    if (stdin_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+    if (stdin_fd >= 0 && may_send && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
       const ssize_t count =
           write(stdin_fd, options.stdin_bytes.data() + sent, options.stdin_bytes.size() - sent);
       if (count > 0) sent += static_cast<size_t>(count);

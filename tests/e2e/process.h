@@ -15,6 +15,10 @@ struct RunOptions {
   std::string stdout_path;       // when set, standard output goes to this file
   std::string argv0;             // when set, the name the program is started under
   size_t read_limit = SIZE_MAX;  // stop reading and close the pipe after this many bytes
+  // Hand the program non-blocking pipes, send its input only after this delay and read its
+  // output in small sips, so that its reads and writes meet empty and full pipes.
+  bool nonblocking_pipes = false;
+  std::chrono::milliseconds stdin_delay{0};
   std::chrono::milliseconds timeout{120000};
 };
 
