@@ -8,9 +8,8 @@
 namespace bracket {
 namespace {
 
-constexpr size_t kMaxPath = 32;
 // The longest row start: a 32-byte label, 30 connector columns and a corner.
-constexpr size_t kMaxPrefix = kMaxPath + 2 * (kMaxPath - 2) + 2;
+constexpr size_t kMaxPrefix = kMaxPathLength + 2 * (kMaxPathLength - 2) + 2;
 // Rows are copied in fixed-size pieces, which the buffer always has room for.
 constexpr size_t kPrefixCopy = 96;
 constexpr size_t kNumberCopy = 16;
@@ -48,7 +47,7 @@ class BufferedDrawing {
       EmitLeaf(depth + 1);
       return;
     }
-    const auto mid = static_cast<int32_t>((int64_t{lo} + int64_t{hi}) >> 1);
+    const int32_t mid = Midpoint(lo, hi);
     BuildChild(depth, kUpperTurn);
     Draw(lo, mid, depth + 1);
     EmitPairing(depth);
@@ -97,11 +96,6 @@ class BufferedDrawing {
     return width;
   }
 
-  static void AppendGlyph(RowStart& start, std::string_view glyph) {
-    std::memcpy(start.bytes + start.size, glyph.data(), 2);
-    start.size += 2;
-  }
-
   // The child's row start: the parent's with the turn added to the label, one more connector
   // column where the parent had its corner, and the child's corner. Fixed-size copies only.
   void BuildChild(size_t depth, char turn) {
@@ -127,15 +121,11 @@ class BufferedDrawing {
   }
 
   void StartNumber(int32_t first) {
-    char digits[10];
-    size_t count = 0;
-    auto value = static_cast<uint32_t>(first);
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    for (size_t i = 0; i < count; ++i) number_[i] = digits[count - 1 - i];
-    number_length_ = count;
+    char digits[runtime::kMaxDecimalLength];
+    char* end = digits + sizeof digits;
+    const char* start = runtime::FormatDecimal(first, end);
+    number_length_ = static_cast<size_t>(end - start);
+    std::memcpy(number_, start, number_length_);
     std::memcpy(number_ + number_length_, "\r\n", 2);
   }
 
@@ -155,8 +145,8 @@ class BufferedDrawing {
 
   runtime::TextOutput& output_;
   char* cursor_ = nullptr;
-  char path_[kMaxPath + 1] = {};
-  RowStart starts_[kMaxPath + 1] = {};
+  char path_[kMaxPathLength + 1] = {};
+  RowStart starts_[kMaxPathLength + 1] = {};
   char number_[kNumberCopy] = {};  // the next entrant in decimal, then CR LF
   size_t number_length_ = 0;
 };

@@ -10,9 +10,6 @@
 namespace bracket {
 namespace {
 
-// A 32-bit range halves at most 31 times, so a path never exceeds 32 bytes.
-constexpr size_t kMaxPathLength = 32;
-
 void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
   if (lo == hi) {
     WriteRowPrefix(output, path);
@@ -21,8 +18,7 @@ void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::strin
     runtime::CheckIo();
     return;
   }
-  // The sum of the bounds may exceed 32 bits; the shift floors like the exact halving.
-  const auto mid = static_cast<int32_t>((int64_t{lo} + int64_t{hi}) >> 1);
+  const int32_t mid = Midpoint(lo, hi);
   char child[kMaxPathLength];
   std::memcpy(child, path.data(), path.size());
   const std::string_view child_path(child, path.size() + 1);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
-// The bracket's box-drawing glyphs, two code page 932 bytes each.
+// The bracket's box-drawing glyphs, two code page 932 bytes each, and its layout.
 namespace bracket {
 
 inline constexpr std::string_view kGlyphNoLine = "\x81\x46";       // "：" no vertical line passes
@@ -15,5 +17,12 @@ inline constexpr char kUpperTurn = 'S';
 inline constexpr char kLowerTurn = 'L';
 inline constexpr std::string_view kRootPath = " ";
 inline constexpr int kLabelWidth = 10;
+// A 32-bit range halves at most 31 times, so a path never exceeds 32 bytes.
+inline constexpr size_t kMaxPathLength = 32;
+
+// The exact floor of (lo + hi) / 2: the sum may exceed 32 bits, and the shift floors.
+inline int32_t Midpoint(int32_t lo, int32_t hi) {
+  return static_cast<int32_t>((int64_t{lo} + int64_t{hi}) >> 1);
+}
 
 }  // namespace bracket

@@ -52,9 +52,7 @@ void WriteText(TextOutput& output, std::string_view bytes, int32_t width) {
   output.Put(bytes);
 }
 
-void WriteInteger(TextOutput& output, int32_t value) {
-  char digits[11];
-  char* end = digits + sizeof digits;
+char* FormatDecimal(int32_t value, char* end) {
   char* start = end;
   // Work on the magnitude as unsigned so that -2147483648 is written in full.
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -63,6 +61,13 @@ void WriteInteger(TextOutput& output, int32_t value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) *--start = '-';
+  return start;
+}
+
+void WriteInteger(TextOutput& output, int32_t value) {
+  char digits[kMaxDecimalLength];
+  char* end = digits + sizeof digits;
+  const char* start = FormatDecimal(value, end);
   output.Put(std::string_view(start, static_cast<size_t>(end - start)));
 }
 

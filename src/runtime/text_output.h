@@ -50,6 +50,11 @@ class TextOutput {
 
 // Width padding: when width exceeds the length, width - length spaces come first.
 void WriteText(TextOutput& output, std::string_view bytes, int32_t width);
+// The longest decimal of a 32-bit value: "-2147483648".
+inline constexpr size_t kMaxDecimalLength = 11;
+// Writes the value in decimal, with a minus sign when negative, ending just before `end`;
+// returns where it begins.
+char* FormatDecimal(int32_t value, char* end);
 // The value in decimal, with a minus sign when negative and no fill.
 void WriteInteger(TextOutput& output, int32_t value);
 // CR LF, then the end of the statement.
