@@ -3,8 +3,8 @@
 #include <string>
 
 #include "cp932.h"
-#include "dialogue/program.h"
 #include "expected_rows.h"
+#include "memory_program.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 
@@ -20,10 +20,7 @@ struct RunOutcome {
 RunOutcome RunOnMemory(const std::string& input_bytes) {
   runtime::MemorySource source(input_bytes);
   runtime::MemorySink sink;
-  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-  input.Tie(&output);
-  const int exit_code = dialogue::RunProgram(input, output);
+  const int exit_code = testing_support::RunProgramOnMemory(source, sink);
   return {exit_code, sink.Bytes()};
 }
 
@@ -36,7 +33,6 @@ TEST(DialogueTest, AsksUntilOneAndDrawsEachValue) {
 }
 
 TEST(DialogueTest, InvalidTokenEndsWithFailureAndNoRows) {
-  runtime::TakeIoResult();
   const RunOutcome run = RunOnMemory("1\x82\r\n");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output.substr(0, kAsk.size()), kAsk);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dialogue/failure_report.h"
-#include "dialogue/program.h"
+#include "memory_program.h"
 #include "runtime/error_messages.h"
 #include "runtime/memory_stream.h"
 #include "runtime/os.h"
@@ -23,11 +23,7 @@ struct Outcome {
 };
 
 Outcome RunDialogueOn(runtime::MemorySource& source, runtime::MemorySink& sink, Delivery delivery) {
-  runtime::TakeIoResult();
-  runtime::TextOutput output(&sink, delivery);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-  input.Tie(&output);
-  const int exit_code = dialogue::RunProgram(input, output);
+  const int exit_code = testing_support::RunProgramOnMemory(source, sink, delivery);
   return {exit_code, sink.Bytes(), sink.FailedWrites()};
 }
 

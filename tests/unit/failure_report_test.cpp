@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cp932.h"
-#include "dialogue/program.h"
+#include "memory_program.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/statement_check.h"
@@ -73,10 +73,7 @@ TEST(RunProgramTest, FailingOutputStillEndsWithExitCode1) {
     runtime::MemorySource source("3\r\n1\r\n");
     runtime::MemorySink sink;
     sink.FailAfter(limit, 28);
-    runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-    runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-    input.Tie(&output);
-    EXPECT_EQ(dialogue::RunProgram(input, output), 1) << limit;
+    EXPECT_EQ(testing_support::RunProgramOnMemory(source, sink), 1) << limit;
     EXPECT_EQ(sink.Bytes().size(), limit);
     EXPECT_EQ(runtime::PendingIoResult(), 0);
   }

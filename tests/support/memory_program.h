@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/memory_stream.h"
+#include "runtime/text_output.h"
+
+namespace testing_support {
+
+// Runs the whole program on memory streams, the way the console wires them (input tied to
+// output, CR line ends), from a clear pending result. Returns the exit code.
+int RunProgramOnMemory(runtime::MemorySource& source, runtime::MemorySink& sink,
+                       runtime::Delivery delivery = runtime::Delivery::kWhenFull);
+
+}  // namespace testing_support
