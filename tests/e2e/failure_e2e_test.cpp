@@ -11,6 +11,7 @@
 #include "expected_rows.h"
 #include "platform.h"
 #include "process.h"
+#include "statement_lookup.h"
 
 namespace e2e {
 namespace {
@@ -51,6 +52,13 @@ TEST(FailureReportTest, LettersGiveTheReportAndExitCode1) {
   const RunResult second = RunCommand(TestPlatform().command, options);
   ExpectReport(second.output, kInvalidNumber, &again);
   EXPECT_EQ(again, location);
+
+  // And it is the check of the read statement, right after the line is skipped.
+  const Platform& platform = TestPlatform();
+  if (platform.source_dir.empty()) GTEST_SKIP() << "no --source-dir to map the location to";
+  EXPECT_EQ(SourceLineOfLocation(platform.program_path, platform.binutils_prefix,
+                                 static_cast<uint32_t>(std::stoul(location, nullptr, 16))),
+            CheckAfter(platform.source_dir + "/src/dialogue/dialogue.cpp", "SkipLine(input)"));
 }
 
 TEST(FailureReportTest, NameIsTheExecutablesOwnNotWhatItWasCalled) {

@@ -39,11 +39,13 @@ void ConfigurePlatform(int argc, char** argv) {
     if (arg.starts_with("--platform=")) kind = arg.substr(11);
     if (arg.starts_with("--runner=")) runner = arg.substr(9);
     if (arg.starts_with("--launcher=")) launcher = arg.substr(11);
+    if (arg.starts_with("--source-dir=")) Configured().source_dir = arg.substr(13);
   }
   if (program.empty()) throw std::invalid_argument("--program=PATH is required");
   Platform& platform = Configured();
   if (!runner.empty()) platform.command.push_back(runner);
   platform.command.push_back(program);
+  platform.program_path = program;
   const size_t slash = program.find_last_of("/\\");
   platform.executable_name = slash == std::string::npos ? program : program.substr(slash + 1);
   if (kind == "posix") {
@@ -53,6 +55,7 @@ void ConfigurePlatform(int argc, char** argv) {
     // The Windows console draws its own screen on a terminal, so only pipes and files compare.
     platform.lone_lf_ends_line = false;
     platform.has_terminal = false;
+    platform.binutils_prefix = "x86_64-w64-mingw32-";
     if (!launcher.empty()) {
       if (!runner.empty()) platform.missing_handle_launcher.push_back(runner);
       platform.missing_handle_launcher.push_back(launcher);

@@ -16,6 +16,9 @@ struct Platform {
   // How to start the program with a standard handle missing: on POSIX the descriptor is
   // closed; on Windows a parent process leaves the handle out (this is that parent).
   std::vector<std::string> missing_handle_launcher;
+  std::string program_path;     // the program's file
+  std::string binutils_prefix;  // of the tools that read the program's file
+  std::string source_dir;       // the sources it was built from
 };
 
 const Platform& TestPlatform();
@@ -26,7 +29,8 @@ enum class StandardStream { kInput, kOutput };
 // what the command needs. Empty when this platform's configuration cannot do it.
 std::vector<std::string> CommandWithout(StandardStream stream, RunOptions* options);
 
-// Reads --program=PATH, --platform=posix|windows, --runner=COMMAND and --launcher=PATH.
+// Reads --program=PATH, --platform=posix|windows, --runner=COMMAND, --launcher=PATH and
+// --source-dir=PATH.
 void ConfigurePlatform(int argc, char** argv);
 
 }  // namespace e2e

@@ -1,0 +1,108 @@
+// The location a failure reports is that of the statement check that raised it: each kind of
+// statement, failed on a console sink, maps back to its own check in the source.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "dialogue/dialogue.h"
+#include "runtime/in_out_error.h"
+#include "runtime/memory_stream.h"
+#include "runtime/os.h"
+#include "runtime/pending_io_result.h"
+#include "statement_lookup.h"
+
+namespace {
+
+using testing_support::CheckAfter;
+
+const std::string kSource = BRACKET_SOURCE_DIR "/src/";
+
+// Runs the dialogue for 5 then 1 on a console sink that fails from byte `fail_at` on, and
+// returns the location of the failure that leaves it.
+uint32_t LocationOfFailureAt(size_t fail_at) {
+  runtime::TakeIoResult();
+  runtime::MemorySource source("5\r\n1\r\n");
+  runtime::MemorySink sink;
+  sink.FailAfter(fail_at, EIO);
+  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
+  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  input.Tie(&output);
+  try {
+    dialogue::RunDialogue(input, output);
+  } catch (const runtime::EInOutError& failure) {
+    return runtime::os::ImageOffset(failure.Address());
+  }
+  ADD_FAILURE() << "no failure for a sink failing at byte " << fail_at;
+  return 0;
+}
+
+// This test program's own file: the code under test is linked into it.
+std::string ThisProgram() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
+}
+
+std::string Mapped(uint32_t location) {
+  return testing_support::SourceLineOfLocation(ThisProgram(), "", location);
+}
+
+TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
+  // The bytes the dialogue writes for 5 on a console, so that each statement can be found.
+  runtime::MemorySource source("5\r\n1\r\n");
+  runtime::MemorySink normal;
+  runtime::TextOutput output(&normal, runtime::Delivery::kEachStatement);
+  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  input.Tie(&output);
+  dialogue::RunDialogue(input, output);
+  const std::string& bytes = normal.Bytes();
+  const size_t first_label = bytes.find(" SSS ");
+  const size_t first_corner = bytes.find("\x84\xA1");  // "┌"
+  ASSERT_NE(first_label, std::string::npos);
+  ASSERT_NE(first_corner, std::string::npos);
+
+  struct Case {
+    const char* statement;
+    size_t fail_at;
+    std::string check;
+  };
+  const Case cases[] = {
+      {"line end before the prompt", 0,
+       CheckAfter(kSource + "dialogue/dialogue.cpp", "WriteLineEnd")},
+      {"prompt", 2, CheckAfter(kSource + "dialogue/dialogue.cpp", "kPrompt")},
+      {"label", first_label,
+       CheckAfter(kSource + "bracket/row_prefix.cpp", "kLabelWidth - length")},
+      {"connector", first_label + 10,
+       CheckAfter(kSource + "bracket/row_prefix.cpp", "kGlyphNoLine : kGlyphLine")},
+      {"corner", first_corner,
+       CheckAfter(kSource + "bracket/row_prefix.cpp", "kGlyphLowerCorner : kGlyphUpperCorner")},
+      {"number", first_corner + 2,
+       CheckAfter(kSource + "bracket/draw_range.cpp", "WriteInteger(output, lo)")},
+      {"pairing", bytes.find("\x84\xA7\r\n"),  // "┤"
+       CheckAfter(kSource + "bracket/draw_range.cpp", "kGlyphPairing")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.check.empty()) << c.statement << ": no such statement in the source";
+    EXPECT_EQ(Mapped(LocationOfFailureAt(c.fail_at)), c.check) << c.statement;
+  }
+}
+
+TEST(FailureLocationTest, TheReadStatementMapsToItsCheck) {
+  runtime::TakeIoResult();
+  runtime::MemorySource source("zz\r\n");
+  runtime::MemorySink sink;
+  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
+  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  input.Tie(&output);
+  try {
+    dialogue::RunDialogue(input, output);
+    FAIL() << "a bad token must fail";
+  } catch (const runtime::EInOutError& failure) {
+    EXPECT_EQ(Mapped(runtime::os::ImageOffset(failure.Address())),
+              CheckAfter(kSource + "dialogue/dialogue.cpp", "SkipLine(input)"));
+  }
+}
+
+}  // namespace
