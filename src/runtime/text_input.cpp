@@ -14,11 +14,16 @@ TextInput::TextInput(ByteSource* source, LineRule line_rule)
 
 bool TextInput::Fill() {
   if (at_end_) return false;
+  // Output that cannot be delivered fails this statement anyway; waiting for input first could
+  // wait for ever at a prompt nobody sees. That holds until the statement's check has taken the
+  // failure. Any other pending result (a bad token) still lets the rest of the line be read.
   if (tied_ != nullptr) {
-    tied_->Flush();
-    // Output that cannot be delivered fails this statement anyway; waiting for input first
-    // could wait for ever at a prompt nobody sees.
-    if (PendingIoResult() != 0) return false;
+    if (!tied_->Flush()) {
+      tied_failed_ = true;
+    } else if (PendingIoResult() == 0) {
+      tied_failed_ = false;
+    }
+    if (tied_failed_) return false;
   }
   if (source_ == nullptr) {
     RecordIoResult(kNotOpenCode);

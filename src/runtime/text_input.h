@@ -47,6 +47,7 @@ class TextInput {
   ByteSource* source_;
   LineRule line_rule_;
   TextOutput* tied_ = nullptr;
+  bool tied_failed_ = false;  // the tied output's delivery failed, and that is still pending
   std::unique_ptr<char[]> buffer_;
   size_t position_ = 0;
   size_t size_ = 0;

@@ -38,11 +38,14 @@ void TextOutput::PutSpaces(size_t count) {
   }
 }
 
-void TextOutput::Flush() {
-  if (used_ == 0 || !Usable()) return;
+bool TextOutput::Flush() {
+  if (used_ == 0) return true;
+  if (!Usable()) return false;
   const WriteOutcome outcome = sink_->Write(buffer_.get(), used_);
   used_ = 0;
-  if (outcome.error != 0) RecordIoResult(outcome.error);
+  if (outcome.error == 0) return true;
+  RecordIoResult(outcome.error);
+  return false;
 }
 
 void WriteText(TextOutput& output, std::string_view bytes, int32_t width) {

@@ -28,8 +28,8 @@ class TextOutput {
   void EndWrite() {
     if (delivery_ == Delivery::kEachStatement) Flush();
   }
-  // Delivers everything held.
-  void Flush();
+  // Delivers everything held; false when this delivery failed (its code is then pending).
+  bool Flush();
 
   // Whether statements are held back in the buffer (a sink that is open and not a console), so
   // that a bulk writer may fill the buffer directly.

@@ -36,8 +36,12 @@ std::string BaseName(const std::string& path) {
 uint64_t LinkedImageBase(const std::string& binary, const std::string& tool_prefix) {
   if (tool_prefix.empty()) {
     std::istringstream symbols(Output("nm " + Quoted(binary) + " 2>/dev/null"));
-    for (std::string value, kind, name; symbols >> value >> kind >> name;) {
-      if (name == "__executable_start") return std::stoull(value, nullptr, 16);
+    for (std::string line; std::getline(symbols, line);) {
+      std::istringstream fields(line);
+      std::string value, kind, name;
+      if (fields >> value >> kind >> name && name == "__executable_start") {
+        return std::stoull(value, nullptr, 16);
+      }
     }
     throw std::runtime_error("no __executable_start in " + binary);
   }

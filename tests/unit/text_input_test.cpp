@@ -21,6 +21,21 @@ std::string Rest(runtime::TextInput& input) {
   return rest;
 }
 
+// Input over fixed bytes, tied to an output as the program's standard streams are, so that
+// every refill first delivers the output.
+struct TiedInput {
+  TiedInput(const std::string& bytes, size_t chunk, LineRule rule)
+      : source(bytes, chunk),
+        output(&sink, runtime::Delivery::kEachStatement),
+        input(&source, rule) {
+    input.Tie(&output);
+  }
+  runtime::MemorySource source;
+  runtime::MemorySink sink;
+  runtime::TextOutput output;
+  runtime::TextInput input;
+};
+
 struct ReadCase {
   std::string name;
   std::string input;
@@ -38,12 +53,11 @@ TEST_P(ReadIntegerTest, ReadsTokenThenSkipsLine) {
   const ReadCase& c = GetParam();
   // One byte per read, so every boundary between reads is crossed as well.
   for (size_t chunk : {size_t{1}, SIZE_MAX}) {
-    runtime::MemorySource source(c.input, chunk);
-    runtime::TextInput input(&source, LineRule::kCrOnly);
-    EXPECT_EQ(runtime::ReadInteger(input), c.value);
-    runtime::SkipLine(input);
+    TiedInput tied(c.input, chunk, LineRule::kCrOnly);
+    EXPECT_EQ(runtime::ReadInteger(tied.input), c.value);
+    runtime::SkipLine(tied.input);
     EXPECT_EQ(runtime::TakeIoResult(), c.pending);
-    EXPECT_EQ(Rest(input), c.rest_after_skip);
+    EXPECT_EQ(Rest(tied.input), c.rest_after_skip) << "pieces of " << chunk;
   }
 }
 
@@ -66,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"TokenAtEnd", "42", 42, 0, ""},
                     ReadCase{"Letters", "abc\r\n2\r\n", 0, 106, "2\r\n"},
                     ReadCase{"DigitsThenLetters", "12ab\r\n", 0, 106, ""},
+                    ReadCase{"BadTokenLineReadToItsEnd", "zz y\r\n3\r\n", 0, 106, "3\r\n"},
                     ReadCase{"DigitsSpaceLetters", "12 ab\r\n", 12, 0, ""},
                     ReadCase{"CodePage932Bytes", "\x82\x50\r\n1", 0, 106, "1"},
                     ReadCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n1\r\n", 0, 0, "1\r\n"},
@@ -86,10 +101,9 @@ class SkipLineTest : public testing::TestWithParam<SkipCase> {};
 
 TEST_P(SkipLineTest, StopsAfterLineEnd) {
   const SkipCase& c = GetParam();
-  runtime::MemorySource source(c.input, 1);
-  runtime::TextInput input(&source, c.rule);
-  runtime::SkipLine(input);
-  EXPECT_EQ(Rest(input), c.rest);
+  TiedInput tied(c.input, 1, c.rule);
+  runtime::SkipLine(tied.input);
+  EXPECT_EQ(Rest(tied.input), c.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRules, SkipLineTest,
