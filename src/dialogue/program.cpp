@@ -12,17 +12,20 @@ namespace dialogue {
 int RunProgram(runtime::TextInput& input, runtime::TextOutput& output) {
   try {
     RunDialogue(input, output);
-    // The normal end delivers what is still held; a write lost there is a failure like any.
+    // The normal end delivers what is still held and closes the output; a write lost there, or
+    // one that only the close reports, is a failure like any.
     output.Flush();
+    runtime::CheckIo();
+    output.Close();
     runtime::CheckIo();
     return 0;
   } catch (const runtime::EInOutError& failure) {
     try {
       ReportFailure(output, failure, runtime::os::ImageOffset(failure.Address()));
-      output.Flush();
     } catch (const runtime::EInOutError&) {
       // The report could not be written either; the exit code still tells.
     }
+    output.Close();
     runtime::TakeIoResult();
     return 1;
   }

@@ -23,6 +23,9 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual WriteOutcome Write(const char* data, size_t size) = 0;
+  // Gives the sink up after its last write; returns 0, or the runtime code of a failure that
+  // only shows when the sink is closed (some file systems report a lost write only then).
+  virtual int32_t Close() { return 0; }
 };
 
 // Where input bytes come from. Read blocks until at least one byte, the end or a failure.

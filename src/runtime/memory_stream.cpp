@@ -40,4 +40,10 @@ WriteOutcome MemorySink::Write(const char* data, size_t size) {
   return {taken, 0};
 }
 
+int32_t MemorySink::Close() {
+  ++closes_;
+  bytes_when_closed_ = bytes_.size();
+  return close_error_;
+}
+
 }  // namespace runtime

@@ -31,7 +31,13 @@ class MemorySource : public ByteSource {
 class MemorySink : public ByteSink {
  public:
   void FailAfter(size_t limit, int32_t error);
+  // Makes Close fail with `error`.
+  void FailClose(int32_t error) { close_error_ = error; }
   WriteOutcome Write(const char* data, size_t size) override;
+  int32_t Close() override;
+  // How often it was closed, and how many bytes it held then.
+  size_t Closes() const { return closes_; }
+  size_t BytesWhenClosed() const { return bytes_when_closed_; }
   const std::string& Bytes() const { return bytes_; }
   size_t Writes() const { return writes_; }
   size_t FailedWrites() const { return failed_writes_; }
@@ -42,6 +48,9 @@ class MemorySink : public ByteSink {
   int32_t error_ = 0;
   size_t writes_ = 0;
   size_t failed_writes_ = 0;
+  int32_t close_error_ = 0;
+  size_t closes_ = 0;
+  size_t bytes_when_closed_ = 0;
 };
 
 }  // namespace runtime

@@ -86,6 +86,8 @@ class DescriptorSink : public ByteSink {
     }
     return {done, 0};
   }
+  // Not retried on EINTR: the descriptor is gone either way.
+  int32_t Close() override { return close(fd_) == 0 ? 0 : CodeForErrno(errno); }
 
  private:
   int fd_;

@@ -61,6 +61,7 @@ class HandleSink : public ByteSink {
     }
     return {done, 0};
   }
+  int32_t Close() override { return CloseHandle(handle_) ? 0 : CodeForLastError(); }
 
  private:
   HANDLE handle_;

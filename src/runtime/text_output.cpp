@@ -48,6 +48,14 @@ bool TextOutput::Flush() {
   return false;
 }
 
+void TextOutput::Close() {
+  if (sink_ == nullptr) return;
+  Flush();
+  const int32_t error = sink_->Close();
+  sink_ = nullptr;
+  if (error != 0) RecordIoResult(error);
+}
+
 void WriteText(TextOutput& output, std::string_view bytes, int32_t width) {
   if (width > 0 && static_cast<size_t>(width) > bytes.size()) {
     output.PutSpaces(static_cast<size_t>(width) - bytes.size());

@@ -30,6 +30,9 @@ class TextOutput {
   }
   // Delivers everything held; false when this delivery failed (its code is then pending).
   bool Flush();
+  // Delivers everything held and closes the sink, recording a failure of either. Afterwards the
+  // stream is one that could not be opened.
+  void Close();
 
   // Whether statements are held back in the buffer (a sink that is open and not a console), so
   // that a bulk writer may fill the buffer directly.

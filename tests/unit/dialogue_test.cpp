@@ -40,4 +40,26 @@ TEST(DialogueTest, InvalidTokenEndsWithFailureAndNoRows) {
   EXPECT_EQ(runtime::PendingIoResult(), 0) << "the check clears what it raised";
 }
 
+// The output is closed once, after everything was delivered, and a close that fails, as some
+// file systems report a lost write only then, ends the run with exit code 1 and nothing more.
+TEST(DialogueTest, OutputIsClosedAfterTheLastByteAndAFailedCloseFails) {
+  for (const runtime::Delivery delivery :
+       {runtime::Delivery::kEachStatement, runtime::Delivery::kWhenFull}) {
+    for (const int32_t close_error : {0, 5}) {
+      runtime::MemorySource source("3\r\n1\r\n");
+      runtime::MemorySink sink;
+      sink.FailClose(close_error);
+      const int exit_code = testing_support::RunProgramOnMemory(source, sink, delivery);
+      const std::string expected =
+          kAsk + Cp932(testing_support::kRows3) + kAsk + Cp932(testing_support::kRows1);
+      EXPECT_EQ(exit_code, close_error == 0 ? 0 : 1) << "close error " << close_error;
+      EXPECT_EQ(sink.Bytes(), expected) << "close error " << close_error;
+      EXPECT_EQ(sink.Closes(), 1u);
+      EXPECT_EQ(sink.BytesWhenClosed(), expected.size()) << "closed before the last delivery";
+      EXPECT_EQ(sink.FailedWrites(), 0u) << "nothing is written after the close";
+      EXPECT_EQ(runtime::PendingIoResult(), 0);
+    }
+  }
+}
+
 }  // namespace
