@@ -4,7 +4,7 @@
 Usage: python3 bench/run.py BUILD_DIR [--n 4194304] [--rounds 5]
 
 Prints bytes per second into /dev/null and through a pipe, the two ratios (bracket's speed over
-the reference's), peak resident size for a small and a large bracket, and the start-up cost of
+the reference's; both writers widen the pipe), peak resident size for a small and a large bracket, and the start-up cost of
 a run for n = 1 against a static hello-world.
 """
 import argparse
@@ -69,8 +69,8 @@ def main():
 
     size = output_size(bracket, args.n)
     print(f"n = {args.n}: {size} bytes of output")
-    input_path = os.path.join(tempfile.gettempdir(), "bracket-bench-input")
-    with open(input_path, "wb") as f:
+    input_fd, input_path = tempfile.mkstemp(prefix="bracket-bench-input-")
+    with os.fdopen(input_fd, "wb") as f:
         f.write(dialogue(args.n))
 
     with tempfile.NamedTemporaryFile(prefix="bracket-bench-") as same_size:
@@ -83,13 +83,11 @@ def main():
         subprocess.run(["cat", same_size.name], stdout=subprocess.DEVNULL, check=True)
         compare(args.rounds, size, "into /dev/null", f"{bracket} < {input_path} > /dev/null",
                 "cat from the page cache", f"cat {same_size.name} > /dev/null", "goal >= 0.5")
+    # bracket widens a pipe it writes to, as any writer may, so the reference does too: the
+    # ratio then shows the cost of making the rows.
     piped = f"{bracket} < {input_path} | cat > /dev/null"
-    compare(args.rounds, size, "through a pipe", piped, "plain writer",
-            f"{writer} {size} | cat > /dev/null", "goal >= 0.9")
-    # bracket widens a pipe it writes to; the same writer on a pipe of that size shows what is
-    # left of the cost of making the rows.
-    compare(args.rounds, size, "through a widened pipe", piped, "plain writer, widened",
-            f"{writer} {size} --widen | cat > /dev/null", "for information")
+    compare(args.rounds, size, "through a pipe", piped, "plain writer on a widened pipe",
+            f"{writer} {size} --widen | cat > /dev/null", "goal >= 0.5")
 
     small, large = peak_rss_kib(bracket, 2), peak_rss_kib(bracket, 1 << 24)
     print(f"peak resident size: n = 2 {small} KiB, n = 2^24 {large} KiB, "

@@ -10,7 +10,7 @@ targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(read_integer dialogue)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBRACKET_BUILD_FUZZERS=ON -DBRACKET_SANITIZE=ON -DBRACKET_BUILD_TESTS=OFF >/dev/null
+  -DBRACKET_BUILD_FUZZERS=ON -DBRACKET_SANITIZE=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 for target in "${targets[@]}"; do

@@ -1,5 +1,7 @@
 #include "bracket/draw_range.h"
 
+#include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "bracket/buffered_drawing.h"
@@ -37,7 +39,16 @@ void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::strin
 
 }  // namespace
 
+bool FitsPathBound(int32_t lo, int32_t hi, std::string_view path) {
+  if (hi < lo) return true;
+  // A range of k entrants halves bit_width(k - 1) times down to its deepest entrant.
+  const auto halvings =
+      static_cast<size_t>(std::bit_width(static_cast<uint64_t>(int64_t{hi} - lo)));
+  return !path.empty() && path.size() + halvings <= kMaxPathLength;
+}
+
 void DrawRange(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
+  assert(FitsPathBound(lo, hi, path));
   if (hi < lo) return;
   // A console gets each statement as it ends; held output can take whole rows at once.
   if (output.HoldsStatements() && path == kRootPath && lo >= 0) {

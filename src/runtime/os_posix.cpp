@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/os.h"
 
@@ -115,7 +116,14 @@ std::string ExecutableFileName() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
   if (length <= 0) return "bracket";
-  const std::string full(path, static_cast<size_t>(length));
+  std::string full(path, static_cast<size_t>(length));
+  // The link of a file deleted while it runs names it with this suffix; a file that really is
+  // called so is still there.
+  constexpr std::string_view kDeleted = " (deleted)";
+  struct stat status {};
+  if (full.ends_with(kDeleted) && stat(full.c_str(), &status) != 0) {
+    full.resize(full.size() - kDeleted.size());
+  }
   return full.substr(full.find_last_of('/') + 1);
 }
 

@@ -72,6 +72,26 @@ TEST(FailureReportTest, NameIsTheExecutablesOwnNotWhatItWasCalled) {
   EXPECT_EQ(run.exit_code, 1);
 }
 
+// A program file deleted while it runs is still named by its own name.
+TEST(FailureReportTest, NameOfAProgramDeletedWhileItRuns) {
+  if (TestPlatform().command.size() != 1) GTEST_SKIP() << "started through a runner";
+  char dir[] = "/tmp/bracket-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string copy = std::string(dir) + "/bracket-copy";
+  ASSERT_EQ(std::system(("cp '" + TestPlatform().command[0] + "' '" + copy + "'").c_str()), 0);
+  RunOptions options;
+  options.stdin_bytes = "zz\r\n";
+  options.stdin_delay = std::chrono::milliseconds(500);
+  // The shell starts the copy on its own input, deletes the file, and waits for it.
+  const RunResult run = RunCommand(
+      {"sh", "-c", "exec 3<&0; \"$1\" <&3 3<&- & sleep 0.2; rm -f \"$1\"; wait $!", "sh", copy},
+      options);
+  rmdir(dir);
+  const std::string head = Cp932("EInOutErrorがモジュール bracket-copy の ");
+  EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
+  EXPECT_EQ(run.exit_code, 1);
+}
+
 TEST(FailureReportTest, FileGetsRowsThenTheReport) {
   char path[] = "/tmp/bracket-e2e-XXXXXX";
   const int fd = mkstemp(path);

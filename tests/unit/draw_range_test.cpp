@@ -22,6 +22,29 @@ std::string Draw(int32_t lo, int32_t hi) {
   return sink.Bytes();
 }
 
+TEST(DrawRangePreconditionTest, PathBoundHoldsForEveryDialogueRangeOnly) {
+  EXPECT_TRUE(bracket::FitsPathBound(1, INT32_MAX, " "));
+  EXPECT_TRUE(bracket::FitsPathBound(1, 1, std::string(32, 'S')));
+  EXPECT_TRUE(bracket::FitsPathBound(5, 1, ""));  // empty: nothing is drawn
+  EXPECT_TRUE(bracket::FitsPathBound(1, 4, std::string(30, 'S')));
+  EXPECT_FALSE(bracket::FitsPathBound(1, 5, std::string(30, 'S')));
+  EXPECT_FALSE(bracket::FitsPathBound(1, 2, std::string(32, 'S')));
+  EXPECT_FALSE(bracket::FitsPathBound(INT32_MIN, INT32_MAX, " "));
+  EXPECT_FALSE(bracket::FitsPathBound(1, 1, ""));
+}
+
+TEST(DrawRangePreconditionTest, DebugBuildsStopAtABrokenPrecondition) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "preconditions are checked in debug builds";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  runtime::MemorySink sink;
+  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
+  EXPECT_DEATH(bracket::DrawRange(output, 1, 2, std::string(32, 'S')), "FitsPathBound");
+  EXPECT_DEATH(bracket::DrawRange(output, INT32_MIN, INT32_MAX, " "), "FitsPathBound");
+#endif
+}
+
 struct BracketCase {
   int32_t n;
   std::string rows_utf8;
