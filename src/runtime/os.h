@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/byte_stream.h"
+#include "runtime/terminal_rendering.h"
 #include "runtime/text_input.h"
 
 // Everything the runtime needs from the operating system. Each platform has its own file.
@@ -20,12 +21,19 @@ struct StandardOutputHandle {
   std::unique_ptr<ByteSink> sink;  // null when it cannot be opened
   bool is_console;
 };
+// A console that shows code page 932 gets the program's bytes unchanged; one that shows another
+// character set gets them rendered for it. Pipes and files always get the bytes unchanged.
 StandardOutputHandle OpenStandardOutput();
+
+// The character set in which this platform's consoles of another code page are written to
+// (UTF-8 on POSIX, UTF-16 for the Windows console), or null when it has no converter for it.
+std::unique_ptr<TerminalCharset> ConsoleRenderingCharset();
 
 // How a typed line ends on this platform's consoles.
 LineRule ConsoleLineRule();
 
-// The running executable's own file name, without its directory.
+// The running executable's own file name, without its directory, in code page 932 where it
+// converts.
 std::string ExecutableFileName();
 
 // The offset of a code address from the start of the loaded executable image.

@@ -92,6 +92,29 @@ TEST(FailureReportTest, NameOfAProgramDeletedWhileItRuns) {
   EXPECT_EQ(run.exit_code, 1);
 }
 
+// A program whose file name is not ASCII names itself in code page 932, as the rest of the
+// report is: "ソ" is 83 5C there, whose second byte is a backslash.
+TEST(FailureReportTest, NonAsciiNameIsReportedInCodePage932) {
+  const Platform& platform = TestPlatform();
+  const bool windows = !platform.binutils_prefix.empty();
+  const std::string name = windows ? "ソフト.exe" : "ソフト";
+  char dir[] = "/tmp/bracket-e2e-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string copy = std::string(dir) + "/" + name;
+  ASSERT_EQ(std::system(("cp '" + platform.program_path + "' '" + copy + "'").c_str()), 0);
+  std::vector<std::string> command = platform.command;
+  command.back() = copy;
+  RunOptions options;
+  options.stdin_bytes = "zz\r\n";
+  options.locale = {"LC_ALL=C.UTF-8"};
+  const RunResult run = RunCommand(command, options);
+  std::remove(copy.c_str());
+  rmdir(dir);
+  const std::string head = Cp932("EInOutErrorがモジュール " + name + " の ");
+  EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
+  EXPECT_EQ(run.exit_code, 1);
+}
+
 TEST(FailureReportTest, FileGetsRowsThenTheReport) {
   char path[] = "/tmp/bracket-e2e-XXXXXX";
   const int fd = mkstemp(path);

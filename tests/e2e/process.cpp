@@ -52,6 +52,16 @@ int Reap(int pid, Clock::time_point deadline, RunResult* result) {
   return -1;
 }
 
+// In the child: the locale of the test, not the one the tests were started in.
+void SetLocale(const std::vector<std::string>& locale) {
+  if (locale.empty()) return;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
+  for (const std::string& setting : locale) {
+    const size_t equals = setting.find('=');
+    setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+}
+
 }  // namespace
 
 RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& options) {
@@ -80,6 +90,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
     if (options.close_stdin) close(0);
     if (options.close_stdout) close(1);
     signal(SIGPIPE, SIG_DFL);
+    SetLocale(options.locale);
     execvp(command[0].c_str(), argv.data());
     _exit(127);
   }
@@ -149,7 +160,8 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
   return result;
 }
 
-TerminalChild StartOnTerminal(const std::vector<std::string>& command) {
+TerminalChild StartOnTerminal(const std::vector<std::string>& command,
+                              const std::vector<std::string>& locale) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -168,6 +180,7 @@ TerminalChild StartOnTerminal(const std::vector<std::string>& command) {
   if (pid == 0) {
     close(master);
     login_tty(slave);
+    SetLocale(locale);
     execvp(argv[0], argv.data());
     _exit(127);
   }

@@ -20,6 +20,8 @@ struct RunOptions {
   bool nonblocking_pipes = false;
   std::chrono::milliseconds stdin_delay{0};
   std::chrono::milliseconds timeout{120000};
+  // Locale settings for the program: LC_ALL, LC_CTYPE and LANG are cleared, then these are set.
+  std::vector<std::string> locale;
 };
 
 struct RunResult {
@@ -38,7 +40,8 @@ struct TerminalChild {
   int master = -1;
   int pid = -1;
 };
-TerminalChild StartOnTerminal(const std::vector<std::string>& command);
+TerminalChild StartOnTerminal(const std::vector<std::string>& command,
+                              const std::vector<std::string>& locale = {});
 
 // Reads from the terminal until `expected_end` ends what was read, the child closes it or the
 // time runs out.

@@ -40,4 +40,17 @@ inline const std::string kRows6 =
     " L        └┤\r\n"
     " LL       ：└6\r\n";
 
+// The bracket for 5 as a UTF-8 terminal shows it: each glyph that the terminal shows one column
+// wide is followed by the fill that keeps it two columns wide.
+inline const std::string kShownRows5 =
+    " SSS      ：：┌─1\r\n"
+    " SS       ：┌─┤ \r\n"
+    " SSL      ：│ └─2\r\n"
+    " S        ┌─┤ \r\n"
+    " SL       │ └─3\r\n"
+    "          ┤ \r\n"
+    " LS       │ ┌─4\r\n"
+    " L        └─┤ \r\n"
+    " LL       ：└─5\r\n";
+
 }  // namespace testing_support
