@@ -19,6 +19,8 @@ struct Platform {
   std::string program_path;     // the program's file
   std::string binutils_prefix;  // of the tools that read the program's file
   std::string source_dir;       // the sources it was built from
+  // A program that runs this one on a Windows console and prints the screen (Windows only).
+  std::string console_screen;
 };
 
 const Platform& TestPlatform();
@@ -30,7 +32,7 @@ enum class StandardStream { kInput, kOutput };
 std::vector<std::string> CommandWithout(StandardStream stream, RunOptions* options);
 
 // Reads --program=PATH, --platform=posix|windows, --runner=COMMAND, --launcher=PATH and
-// --source-dir=PATH.
+// --source-dir=PATH and --console-screen=PATH.
 void ConfigurePlatform(int argc, char** argv);
 
 }  // namespace e2e

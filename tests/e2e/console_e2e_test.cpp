@@ -1,0 +1,116 @@
+// The Windows program on a real Windows console: on code page 932 the console is shown the
+// program's own characters, on any other the rendering that keeps every column.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expected_rows.h"
+#include "platform.h"
+#include "process.h"
+
+namespace e2e {
+namespace {
+
+using namespace testing_support;
+
+const std::string kPrompt = "n [1 を入れると終わり] ? ";
+
+// The screen rows that text leaves, without trailing spaces, when each prompt in it is answered
+// in turn by one of `typed` and Enter, which the console echoes.
+std::vector<std::string> Rows(std::string text, const std::vector<std::string>& typed) {
+  size_t at = 0;
+  for (const std::string& answer : typed) {
+    at = text.find(kPrompt, at);
+    if (at == std::string::npos) break;
+    at += kPrompt.size();
+    text.insert(at, answer + "\r\n");
+  }
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    rows.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) rows.push_back(text.substr(start));
+  for (std::string& row : rows) {
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+  }
+  return rows;
+}
+
+struct Screen {
+  std::vector<std::string> rows;
+  bool waited = false;
+  int exit_code = -1;
+};
+
+Screen RunOnConsole(const std::string& code_page, const std::string& keys) {
+  const Platform& platform = TestPlatform();
+  // The program as Windows names it: Wine shows the root of the file system as drive Z.
+  std::string program = "Z:" + platform.program_path;
+  for (char& c : program) c = c == '/' ? '\\' : c;
+  std::vector<std::string> command(platform.command.begin(), platform.command.end() - 1);
+  command.insert(command.end(), {platform.console_screen, code_page, keys, program});
+  const RunResult run = RunCommand(command, RunOptions{});
+  Screen screen;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "waited") {
+      screen.waited = true;
+    } else if (line.starts_with("exit ")) {
+      screen.exit_code = std::stoi(line.substr(5));
+    } else if (line != "did not wait") {
+      screen.rows.push_back(line);
+    }
+  }
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.error_output;
+  return screen;
+}
+
+class ConsoleTest : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (TestPlatform().console_screen.empty()) GTEST_SKIP() << "no Windows console for this build";
+  }
+};
+
+TEST_P(ConsoleTest, DialogueForFiveThenOne) {
+  const std::string& code_page = GetParam();
+  const Screen screen = RunOnConsole(code_page, "5\\r1\\r");
+  const std::string rows = code_page == "932" ? kRows5 : kShownRows5;
+  EXPECT_EQ(screen.rows, Rows(kAsk + rows + kAsk + kRows1, {"5", "1"}));
+  EXPECT_TRUE(screen.waited) << "the prompt must be shown, and the program wait for input";
+  EXPECT_EQ(screen.exit_code, 0);
+}
+
+TEST_P(ConsoleTest, LettersGiveTheReportOnTheScreen) {
+  const Screen screen = RunOnConsole(GetParam(), "zz\\r");
+  ASSERT_EQ(screen.rows.size(), 4u);
+  EXPECT_EQ(screen.rows[1], kPrompt + "zz");
+  EXPECT_TRUE(std::regex_match(
+      screen.rows[2],
+      std::regex("EInOutErrorがモジュール bracket\\.exe の [0-9A-F]{8} で発生しました。")))
+      << screen.rows[2];
+  EXPECT_EQ(screen.rows[3], "入力値が数値ではありません.");
+  EXPECT_EQ(screen.exit_code, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, ConsoleTest, testing::Values("932", "437", "65001"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return "CodePage" + info.param;
+                         });
+
+// Ctrl+Z ends the input: the dialogue ends normally.
+TEST(ConsoleEndTest, CtrlZEndsTheDialogue) {
+  if (TestPlatform().console_screen.empty()) GTEST_SKIP() << "no Windows console for this build";
+  const Screen screen = RunOnConsole("437", "2\\r^Z\\r");
+  ASSERT_GE(screen.rows.size(), 5u);
+  EXPECT_EQ(screen.rows[1], kPrompt + "2");
+  EXPECT_EQ(screen.rows[2], " S        ┌─1");
+  EXPECT_EQ(screen.exit_code, 0);
+}
+
+}  // namespace
+}  // namespace e2e
