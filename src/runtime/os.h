@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "runtime/byte_stream.h"
 #include "runtime/terminal_rendering.h"
@@ -28,6 +29,9 @@ StandardOutputHandle OpenStandardOutput();
 // The character set in which this platform's consoles of another code page are written to
 // (UTF-8 on POSIX, UTF-16 for the Windows console), or null when it has no converter for it.
 std::unique_ptr<TerminalCharset> ConsoleRenderingCharset();
+
+// The line end of this platform's plain text files.
+std::string_view NativeLineEnd();
 
 // How a typed line ends on this platform's consoles.
 LineRule ConsoleLineRule();

@@ -228,6 +228,8 @@ StandardOutputHandle OpenStandardOutput() {
 
 LineRule ConsoleLineRule() { return LineRule::kCrOrLf; }
 
+std::string_view NativeLineEnd() { return "\n"; }
+
 std::string ExecutableFileName() {
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path);

@@ -143,6 +143,8 @@ StandardOutputHandle OpenStandardOutput() {
 
 LineRule ConsoleLineRule() { return LineRule::kCrOnly; }
 
+std::string_view NativeLineEnd() { return "\r\n"; }
+
 // Taken in UTF-16, so that the search for the last "\" cannot stop inside a double-byte
 // character, then converted to code page 932 (what does not convert becomes "?").
 std::string ExecutableFileName() {

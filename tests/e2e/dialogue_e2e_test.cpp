@@ -85,6 +85,59 @@ TEST(NonBlockingTest, EmptyAndFullPipesAreWaitedOut) {
                                               << reference.output.size() << " bytes differ";
 }
 
+std::vector<std::string> WithArguments(std::vector<std::string> arguments) {
+  std::vector<std::string> command = TestPlatform().command;
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+bool IsAscii(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) > 0x7E || (c < 0x20 && c != '\n' && c != '\r')) return false;
+  }
+  return true;
+}
+
+// --help and --version answer in plain ASCII and end without reading any input.
+TEST(CommandLineTest, HelpAndVersionAnswerWithoutTheDialogue) {
+  const std::string line_end = TestPlatform().lone_lf_ends_line ? "\n" : "\r\n";
+  RunOptions options;
+  options.stdin_bytes = "3\r\n1\r\n";
+  const RunResult help = RunCommand(WithArguments({"--help"}), options);
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: bracket" + line_end)) << help.output;
+  EXPECT_NE(help.output.find("  --version  show the version and exit" + line_end),
+            std::string::npos);
+  EXPECT_TRUE(IsAscii(help.output));
+
+  const RunResult version = RunCommand(WithArguments({"--version"}), options);
+  EXPECT_EQ(version.exit_code, 0);
+  ASSERT_FALSE(TestPlatform().project_version.empty());
+  EXPECT_TRUE(version.output.starts_with("bracket " + TestPlatform().project_version + line_end))
+      << version.output;
+  EXPECT_NE(version.output.find("License: MIT"), std::string::npos);
+  EXPECT_TRUE(IsAscii(version.output));
+  EXPECT_EQ(version.error_output, "");
+}
+
+// Any other argument is left unread: the dialogue runs as without it.
+TEST(CommandLineTest, OtherArgumentsChangeNothing) {
+  RunOptions options;
+  options.stdin_bytes = "2\r\n1\r\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--frobnicate"}, {"5"}, {"x", "--help"}, {"-h"}}) {
+    const RunResult run = RunCommand(WithArguments(arguments), options);
+    EXPECT_EQ(run.output, Cp932(kAsk + kRows2 + kAsk + kRows1)) << arguments[0];
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithExitCode1) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  EXPECT_EQ(RunCommand(WithArguments({"--help"}), options).exit_code, 1);
+}
+
 TEST(FailureTest, LettersEndWithExitCode1AndNoRows) {
   RunOptions options;
   options.stdin_bytes = "abc\r\n1\r\n";

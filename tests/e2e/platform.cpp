@@ -41,6 +41,7 @@ void ConfigurePlatform(int argc, char** argv) {
     if (arg.starts_with("--launcher=")) launcher = arg.substr(11);
     if (arg.starts_with("--source-dir=")) Configured().source_dir = arg.substr(13);
     if (arg.starts_with("--console-screen=")) Configured().console_screen = arg.substr(17);
+    if (arg.starts_with("--project-version=")) Configured().project_version = arg.substr(18);
   }
   if (program.empty()) throw std::invalid_argument("--program=PATH is required");
   Platform& platform = Configured();

@@ -21,6 +21,7 @@ struct Platform {
   std::string source_dir;       // the sources it was built from
   // A program that runs this one on a Windows console and prints the screen (Windows only).
   std::string console_screen;
+  std::string project_version;  // the version the program must name
 };
 
 const Platform& TestPlatform();
@@ -32,7 +33,7 @@ enum class StandardStream { kInput, kOutput };
 std::vector<std::string> CommandWithout(StandardStream stream, RunOptions* options);
 
 // Reads --program=PATH, --platform=posix|windows, --runner=COMMAND, --launcher=PATH and
-// --source-dir=PATH and --console-screen=PATH.
+// --source-dir=PATH, --console-screen=PATH and --project-version=VERSION.
 void ConfigurePlatform(int argc, char** argv);
 
 }  // namespace e2e
