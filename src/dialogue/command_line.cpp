@@ -33,8 +33,9 @@ constexpr std::string_view kHelp[] = {
     "  --version  show the version and exit",
 };
 
-constexpr std::string_view kVersion[] = {
-    "bracket " BRACKET_VERSION,
+constexpr std::string_view kProgramVersion = BRACKET_VERSION;
+// Follows the line "bracket VERSION".
+constexpr std::string_view kLicence[] = {
     "Copyright (c) 2026 the bracket developers",
     "License: MIT <https://opensource.org/licenses/MIT>",
     "This is free software: you are free to change and redistribute it.",
@@ -58,7 +59,10 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv,
   if (argc < 2 || argv[1] == nullptr) return std::nullopt;
   const std::string_view first = argv[1];
   if (first == "--help") return Lines(kHelp, line_end);
-  if (first == "--version") return Lines(kVersion, line_end);
+  if (first == "--version") {
+    return "bracket " + std::string(kProgramVersion) + std::string(line_end) +
+           Lines(kLicence, line_end);
+  }
   return std::nullopt;
 }
 

@@ -130,10 +130,15 @@ bool& Utf8Locale() {
   return utf8;
 }
 
+// iconv_open's failure is the value -1 as a handle.
+bool IsIconvFailure(iconv_t cd) {
+  return cd == reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Converts whole text with iconv, or gives nothing when any of it does not convert.
 std::optional<std::string> ConvertWhole(const char* to, const char* from, std::string_view text) {
   const iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  if (IsIconvFailure(cd)) return std::nullopt;
   std::string result(text.size() * 4 + 4, '\0');
   char* in = const_cast<char*>(text.data());
   size_t in_left = text.size();
@@ -204,7 +209,7 @@ void PrepareProcess() {
 
 std::unique_ptr<TerminalCharset> ConsoleRenderingCharset() {
   const iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  if (IsIconvFailure(cd)) return nullptr;
   return std::make_unique<Utf8Charset>(cd);
 }
 
