@@ -27,7 +27,7 @@ std::string Shown(const std::string& bytes, const std::string& cuts) {
   size_t at = 0;
   for (size_t i = 0; at < bytes.size(); ++i) {
     const size_t piece =
-        cuts.empty() ? bytes.size() : static_cast<unsigned char>(cuts[i % cuts.size()]) % 8;
+        cuts.empty() ? bytes.size() : 1 + static_cast<unsigned char>(cuts[i % cuts.size()]) % 8;
     const size_t size = std::min(piece, bytes.size() - at);
     const runtime::WriteOutcome outcome = sink.Write(bytes.data() + at, size);
     Require(outcome.error == 0 && outcome.written == size, "a write that succeeds takes all");
