@@ -77,16 +77,7 @@ TEST(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
   runtime::RenderingSink sink(std::move(owned), runtime::os::ConsoleRenderingCharset());
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   bracket::DrawRange(output, 1, 5, " ");
-  EXPECT_EQ(terminal->Bytes(),
-            " SSS      ：：┌─1\r\n"
-            " SS       ：┌─┤ \r\n"
-            " SSL      ：│ └─2\r\n"
-            " S        ┌─┤ \r\n"
-            " SL       │ └─3\r\n"
-            "          ┤ \r\n"
-            " LS       │ ┌─4\r\n"
-            " L        └─┤ \r\n"
-            " LL       ：└─5\r\n");
+  EXPECT_EQ(terminal->Bytes(), testing_support::kShownRows5);
 }
 
 TEST(TerminalRenderingTest, CharacterCutAcrossTwoWritesIsCarriedOver) {
