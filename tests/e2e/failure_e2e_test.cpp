@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "cp932.h"
@@ -72,21 +73,42 @@ TEST(FailureReportTest, NameIsTheExecutablesOwnNotWhatItWasCalled) {
   EXPECT_EQ(run.exit_code, 1);
 }
 
+// A copy of the program under another file name, in a directory of its own, removed with it.
+class ProgramCopy {
+ public:
+  explicit ProgramCopy(const std::string& name) {
+    char dir[] = "/tmp/bracket-e2e-XXXXXX";
+    if (mkdtemp(dir) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = dir;
+    path_ = dir_ + "/" + name;
+    const std::string copy = "cp '" + TestPlatform().program_path + "' '" + path_ + "'";
+    if (std::system(copy.c_str()) != 0) throw std::runtime_error("cannot copy the program");
+  }
+  ~ProgramCopy() {
+    std::remove(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
 // A program file deleted while it runs is still named by its own name.
 TEST(FailureReportTest, NameOfAProgramDeletedWhileItRuns) {
   if (TestPlatform().command.size() != 1) GTEST_SKIP() << "started through a runner";
-  char dir[] = "/tmp/bracket-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string copy = std::string(dir) + "/bracket-copy";
-  ASSERT_EQ(std::system(("cp '" + TestPlatform().command[0] + "' '" + copy + "'").c_str()), 0);
+  const ProgramCopy copy("bracket-copy");
   RunOptions options;
   options.stdin_bytes = "zz\r\n";
   options.stdin_delay = std::chrono::milliseconds(500);
   // The shell starts the copy on its own input, deletes the file, and waits for it.
-  const RunResult run = RunCommand(
-      {"sh", "-c", "exec 3<&0; \"$1\" <&3 3<&- & sleep 0.2; rm -f \"$1\"; wait $!", "sh", copy},
-      options);
-  rmdir(dir);
+  const RunResult run =
+      RunCommand({"sh", "-c", "exec 3<&0; \"$1\" <&3 3<&- & sleep 0.2; rm -f \"$1\"; wait $!", "sh",
+                  copy.Path()},
+                 options);
   const std::string head = Cp932("EInOutErrorがモジュール bracket-copy の ");
   EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
   EXPECT_EQ(run.exit_code, 1);
@@ -98,18 +120,13 @@ TEST(FailureReportTest, NonAsciiNameIsReportedInCodePage932) {
   const Platform& platform = TestPlatform();
   const bool windows = !platform.binutils_prefix.empty();
   const std::string name = windows ? "ソフト.exe" : "ソフト";
-  char dir[] = "/tmp/bracket-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string copy = std::string(dir) + "/" + name;
-  ASSERT_EQ(std::system(("cp '" + platform.program_path + "' '" + copy + "'").c_str()), 0);
+  const ProgramCopy copy(name);
   std::vector<std::string> command = platform.command;
-  command.back() = copy;
+  command.back() = copy.Path();
   RunOptions options;
   options.stdin_bytes = "zz\r\n";
   options.locale = {"LC_ALL=C.UTF-8"};
   const RunResult run = RunCommand(command, options);
-  std::remove(copy.c_str());
-  rmdir(dir);
   const std::string head = Cp932("EInOutErrorがモジュール " + name + " の ");
   EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
   EXPECT_EQ(run.exit_code, 1);

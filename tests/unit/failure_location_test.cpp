@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogue/dialogue.h"
+#include "memory_program.h"
 #include "runtime/in_out_error.h"
 #include "runtime/memory_stream.h"
 #include "runtime/os.h"
@@ -19,11 +20,11 @@ using testing_support::CheckAfter;
 
 const std::string kSource = BRACKET_SOURCE_DIR "/src/";
 
-// Runs the dialogue for 5 then 1 on a console sink that fails from byte `fail_at` on, and
+// Runs the dialogue on `input` with a console sink that fails from byte `fail_at` on, and
 // returns the location of the failure that leaves it.
-uint32_t LocationOfFailureAt(size_t fail_at) {
+uint32_t LocationOfFailure(const std::string& input_bytes, size_t fail_at = SIZE_MAX) {
   runtime::TakeIoResult();
-  runtime::MemorySource source("5\r\n1\r\n");
+  runtime::MemorySource source(input_bytes);
   runtime::MemorySink sink;
   sink.FailAfter(fail_at, EIO);
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
@@ -53,10 +54,8 @@ TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
   // The bytes the dialogue writes for 5 on a console, so that each statement can be found.
   runtime::MemorySource source("5\r\n1\r\n");
   runtime::MemorySink normal;
-  runtime::TextOutput output(&normal, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-  input.Tie(&output);
-  dialogue::RunDialogue(input, output);
+  ASSERT_EQ(testing_support::RunProgramOnMemory(source, normal, runtime::Delivery::kEachStatement),
+            0);
   const std::string& bytes = normal.Bytes();
   const size_t first_label = bytes.find(" SSS ");
   const size_t first_corner = bytes.find("\x84\xA1");  // "┌"
@@ -85,24 +84,13 @@ TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.check.empty()) << c.statement << ": no such statement in the source";
-    EXPECT_EQ(Mapped(LocationOfFailureAt(c.fail_at)), c.check) << c.statement;
+    EXPECT_EQ(Mapped(LocationOfFailure("5\r\n1\r\n", c.fail_at)), c.check) << c.statement;
   }
 }
 
 TEST(FailureLocationTest, TheReadStatementMapsToItsCheck) {
-  runtime::TakeIoResult();
-  runtime::MemorySource source("zz\r\n");
-  runtime::MemorySink sink;
-  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-  input.Tie(&output);
-  try {
-    dialogue::RunDialogue(input, output);
-    FAIL() << "a bad token must fail";
-  } catch (const runtime::EInOutError& failure) {
-    EXPECT_EQ(Mapped(runtime::os::ImageOffset(failure.Address())),
-              CheckAfter(kSource + "dialogue/dialogue.cpp", "SkipLine(input)"));
-  }
+  EXPECT_EQ(Mapped(LocationOfFailure("zz\r\n")),
+            CheckAfter(kSource + "dialogue/dialogue.cpp", "SkipLine(input)"));
 }
 
 }  // namespace
