@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/memory_stream.h"
-#include "runtime/os.h"
+#include "runtime/terminal_charset.h"
 #include "runtime/terminal_rendering.h"
 
 namespace {
@@ -23,7 +23,7 @@ void Require(bool condition, const char* what) {
 std::string Shown(const std::string& bytes, const std::string& cuts) {
   auto owned = std::make_unique<runtime::MemorySink>();
   runtime::MemorySink* terminal = owned.get();
-  runtime::RenderingSink sink(std::move(owned), runtime::os::ConsoleRenderingCharset());
+  runtime::RenderingSink sink(std::move(owned), runtime::terminal::OpenConverter("UTF-8"), 1);
   size_t at = 0;
   for (size_t i = 0; at < bytes.size(); ++i) {
     const size_t piece =

@@ -1,15 +1,32 @@
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dialogue {
 
-// What the program prints instead of the dialogue when its first argument is --help or
-// --version, with the given line end; nothing otherwise, for every other argument is left
-// unread and changes nothing.
-std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv,
-                                             std::string_view line_end);
+// What the command line asks for: bracket [OPTION]... [N]...
+struct Invocation {
+  enum class Action { kDialogue, kDrawNumbers, kHelp, kVersion, kUsageError };
+  Action action = Action::kDialogue;
+  std::vector<int32_t> numbers;  // for kDrawNumbers
+  std::string charset;           // --charset, empty when not given
+  std::string problem;           // for kUsageError: what is wrong, without the program's name
+};
+
+// Reads the arguments after the program's name. Options may stand anywhere before "--"; an
+// argument of "-" and a digit is a number. `charset_usable` tells whether a --charset name can
+// be written.
+Invocation ParseCommandLine(int argc, const char* const* argv,
+                            const std::function<bool(std::string_view)>& charset_usable);
+
+// The text of --help and of --version, with the given line end.
+std::string HelpText(std::string_view line_end);
+std::string VersionText(std::string_view line_end);
+// The two lines of a usage error, "bracket: " and the problem, then where to look for help.
+std::string UsageErrorText(std::string_view problem, std::string_view line_end);
 
 }  // namespace dialogue

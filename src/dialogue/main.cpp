@@ -3,16 +3,58 @@
 #include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
+#include "runtime/statement_check.h"
+#include "runtime/terminal_charset.h"
 #include "runtime/text_output.h"
+
+namespace {
+
+using dialogue::Invocation;
+
+// Writes a text that is not part of the dialogue as one statement.
+int WriteAnswer(runtime::TextOutput& output, const std::string& text, int exit_code) {
+  runtime::WriteText(output, text, 0);
+  runtime::EndWrite(output);
+  runtime::CheckIo();
+  return exit_code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   runtime::os::PrepareProcess();
-  if (const auto answer = dialogue::CommandLineAnswer(argc, argv, runtime::os::NativeLineEnd())) {
-    // Without a dialogue there is nowhere to report a failed write; the exit code tells.
-    runtime::TextOutput& output = runtime::StandardOutput();
-    runtime::WriteText(output, *answer, 0);
-    output.Close();
-    return runtime::TakeIoResult() == 0 ? 0 : 1;
+  const Invocation invocation =
+      dialogue::ParseCommandLine(argc, argv, runtime::terminal::IsWritableCharset);
+  runtime::terminal::Request request;
+  request.charset = invocation.charset;
+  request.reads_input = invocation.action == Invocation::Action::kDialogue;
+  request.measure = invocation.action == Invocation::Action::kDialogue ||
+                    invocation.action == Invocation::Action::kDrawNumbers;
+  runtime::Console console(runtime::terminal::OpenStreams(request));
+  dialogue::ProgramStreams streams{console.Input(), console.Output(), &console.Error(),
+                                   console.OutputIsConsole()};
+  const std::string_view line_end = runtime::os::NativeLineEnd();
+  switch (invocation.action) {
+    case Invocation::Action::kDialogue:
+      return dialogue::RunProgram(streams);
+    case Invocation::Action::kDrawNumbers:
+      return dialogue::DrawBrackets(streams, invocation.numbers);
+    case Invocation::Action::kHelp:
+      return dialogue::RunToEnd(
+          streams, [&] { return WriteAnswer(console.Output(), dialogue::HelpText(line_end), 0); });
+    case Invocation::Action::kVersion:
+      return dialogue::RunToEnd(streams, [&] {
+        return WriteAnswer(console.Output(), dialogue::VersionText(line_end), 0);
+      });
+    case Invocation::Action::kUsageError:
+      return dialogue::RunToEnd(streams, [&] {
+        // Standard error is the only place left to tell of its own failure; the exit code is 2.
+        runtime::WriteText(console.Error(),
+                           dialogue::UsageErrorText(invocation.problem, line_end), 0);
+        runtime::EndWrite(console.Error());
+        runtime::TakeIoResult();
+        return 2;
+      });
   }
-  return dialogue::RunProgram(runtime::StandardInput(), runtime::StandardOutput());
+  return 1;
 }

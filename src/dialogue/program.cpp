@@ -1,5 +1,7 @@
 #include "dialogue/program.h"
 
+#include "bracket/draw_range.h"
+#include "bracket/glyphs.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/failure_report.h"
 #include "runtime/in_out_error.h"
@@ -9,26 +11,56 @@
 
 namespace dialogue {
 
-int RunProgram(runtime::TextInput& input, runtime::TextOutput& output) {
+int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
   try {
-    RunDialogue(input, output);
-    // The normal end delivers what is still held and closes the output; a write lost there, or
-    // one that only the close reports, is a failure like any.
-    output.Flush();
+    const int exit_code = body();
+    // A write lost at the very end, or one that only the close reports, is a failure like any.
+    streams.output.Flush();
     runtime::CheckIo();
-    output.Close();
+    streams.output.Close();
     runtime::CheckIo();
-    return 0;
+    return exit_code;
   } catch (const runtime::EInOutError& failure) {
+    const uint32_t location = runtime::os::ImageOffset(failure.Address());
     try {
-      ReportFailure(output, failure, runtime::os::ImageOffset(failure.Address()));
+      ReportFailure(streams.output, failure, location);
     } catch (const runtime::EInOutError&) {
-      // The report could not be written either; the exit code still tells.
+      if (streams.error != nullptr) {
+        try {
+          ReportFailure(*streams.error, failure, location);
+        } catch (const runtime::EInOutError&) {
+          // Nowhere is left to tell; the exit code still does.
+        }
+      }
     }
-    output.Close();
+    streams.output.Close();
     runtime::TakeIoResult();
     return 1;
   }
+}
+
+int RunProgram(ProgramStreams& streams) {
+  return RunToEnd(streams, [&streams] {
+    RunDialogue(streams.input, streams.output);
+    if (streams.output_is_console && streams.input.EndedOnOutputLine()) {
+      runtime::WriteLineEnd(streams.output);
+      runtime::CheckIo();
+    }
+    return 0;
+  });
+}
+
+int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
+  return RunToEnd(streams, [&] {
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0) {
+        runtime::WriteLineEnd(streams.output);
+        runtime::CheckIo();
+      }
+      bracket::DrawRange(streams.output, 1, numbers[i], bracket::kRootPath);
+    }
+    return 0;
+  });
 }
 
 }  // namespace dialogue

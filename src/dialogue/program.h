@@ -1,16 +1,33 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
 namespace dialogue {
 
-// The whole program on the given streams: the dialogue, then the delivery of everything held
-// and the close of the output.
-// A failure that escapes is reported on the output. Returns the exit code: 0 after a normal
-// end, 1 after a failure.
-int RunProgram(runtime::TextInput& input, runtime::TextOutput& output);
+// The streams a run of the program uses.
+struct ProgramStreams {
+  runtime::TextInput& input;
+  runtime::TextOutput& output;
+  runtime::TextOutput* error = nullptr;  // takes the report when the output cannot
+  bool output_is_console = false;
+};
+
+// Runs `body` and ends the program, the one way every run ends: what the output still holds is
+// delivered, the output is closed, and both are checked. A failure that escapes, there or in
+// the body, is reported on the output, or on standard error when the output cannot take it.
+// Returns the body's exit code after a normal end, 1 after a failure.
+int RunToEnd(ProgramStreams& streams, const std::function<int()>& body);
+
+// The dialogue, to its end. When the input ends right after the prompt, a console gets a line
+// end, so that what comes next starts on a line of its own.
+int RunProgram(ProgramStreams& streams);
+
+// The bracket for each number in turn, with one empty line between two.
+int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers);
 
 }  // namespace dialogue

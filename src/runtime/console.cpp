@@ -1,26 +1,18 @@
 #include "runtime/console.h"
 
-#include <memory>
-
+#include "runtime/byte_stream.h"
 #include "runtime/os.h"
 
 namespace runtime {
 
-TextOutput& StandardOutput() {
-  static os::StandardOutputHandle handle = os::OpenStandardOutput();
-  static TextOutput output(handle.sink.get(),
-                           handle.is_console ? Delivery::kEachStatement : Delivery::kWhenFull);
-  return output;
-}
-
-TextInput& StandardInput() {
-  static std::unique_ptr<ByteSource> source = os::OpenStandardInput();
-  static TextInput input = [] {
-    TextInput stream(source.get(), os::ConsoleLineRule());
-    stream.Tie(&StandardOutput());
-    return stream;
-  }();
-  return input;
+Console::Console(terminal::Streams streams)
+    : streams_(std::move(streams)),
+      output_(streams_.output.get(),
+              streams_.output_is_console ? Delivery::kEachStatement : Delivery::kWhenFull),
+      error_(streams_.error.get(), Delivery::kEachStatement),
+      input_(streams_.input.get(), os::ConsoleLineRule()) {
+  input_.Tie(&output_);
+  input_.SetEchoedOnTiedOutput(streams_.input_echoed_on_output);
 }
 
 }  // namespace runtime

@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/byte_stream.h"
-#include "runtime/terminal_rendering.h"
-#include "runtime/text_input.h"
-
 // Everything the runtime needs from the operating system. Each platform has its own file.
+namespace runtime {
+class ByteSink;
+class ByteSource;
+enum class LineRule;
+}  // namespace runtime
+
 namespace runtime::os {
 
 // Process set-up before the first console operation.
@@ -18,17 +20,10 @@ void PrepareProcess();
 // Standard input, or null when it cannot be opened.
 std::unique_ptr<ByteSource> OpenStandardInput();
 
-struct StandardOutputHandle {
-  std::unique_ptr<ByteSink> sink;  // null when it cannot be opened
-  bool is_console;
-};
-// A console that shows code page 932 gets the program's bytes unchanged; one that shows another
-// character set gets them rendered for it. Pipes and files always get the bytes unchanged.
-StandardOutputHandle OpenStandardOutput();
-
-// The character set in which this platform's consoles of another code page are written to
-// (UTF-8 on POSIX, UTF-16 for the Windows console), or null when it has no converter for it.
-std::unique_ptr<TerminalCharset> ConsoleRenderingCharset();
+enum class OutputStream { kOutput, kError };
+// Standard output or standard error as it is, its bytes unchanged; null when it cannot be
+// opened.
+std::unique_ptr<ByteSink> OpenOutputSink(OutputStream which);
 
 // The line end of this platform's plain text files.
 std::string_view NativeLineEnd();
@@ -36,8 +31,8 @@ std::string_view NativeLineEnd();
 // How a typed line ends on this platform's consoles.
 LineRule ConsoleLineRule();
 
-// The running executable's own file name, without its directory, in code page 932 where it
-// converts.
+// The running executable's own file name, without its directory, in code page 932: a
+// character code page 932 cannot hold becomes "?".
 std::string ExecutableFileName();
 
 // The offset of a code address from the start of the loaded executable image.

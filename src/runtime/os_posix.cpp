@@ -1,24 +1,24 @@
-// The POSIX backend: file descriptors 0 and 1, errno codes, /proc/self/exe, and a terminal of
-// a UTF-8 locale, which gets the program's text converted with iconv.
+// The POSIX backend: file descriptors 0, 1 and 2, errno codes and /proc/self/exe.
 #include <fcntl.h>
 #include <iconv.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/os.h"
+
+#include "runtime/byte_stream.h"
+#include "runtime/text_input.h"
 
 // Set by the linker at the start of the image; the name is the linker's.
 extern "C" char
@@ -102,32 +102,33 @@ class DescriptorSink : public ByteSink {
   int fd_;
 };
 
-bool NamesUtf8(std::string_view name) {
-  return name.find("UTF-8") != std::string_view::npos ||
-         name.find("utf8") != std::string_view::npos ||
-         name.find("utf-8") != std::string_view::npos ||
-         name.find("UTF8") != std::string_view::npos;
-}
-
-// Whether the locale's character set is UTF-8. Where the named locale is not installed, the
-// first of LC_ALL, LC_CTYPE and LANG that is set says so by its name.
-bool DetectUtf8Locale() {
-  if (std::setlocale(LC_CTYPE, "") != nullptr) return NamesUtf8(nl_langinfo(CODESET));
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') {
-      if (!NamesUtf8(value)) return false;
-      // For wcwidth; without it the widths come from the program's own rule.
-      static_cast<void>(std::setlocale(LC_CTYPE, "C.UTF-8"));
-      return true;
+// The characters of a name that is valid UTF-8, each as its bytes; nothing when it is not.
+std::optional<std::vector<std::string_view>> Utf8Characters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                                        : lead >= 0xE0 && lead < 0xF0   ? 3
+                                        : lead >= 0xF0 && lead < 0xF5   ? 4
+                                                                        : 0;
+    if (length == 0 || i + length > text.size()) return std::nullopt;
+    char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code_point = code_point << 6 | (next & 0x3F);
     }
+    // Overlong forms, surrogates and what lies beyond Unicode are not UTF-8.
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
+        (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+      return std::nullopt;
+    }
+    characters.push_back(text.substr(i, length));
+    i += length;
   }
-  return false;
-}
-
-bool& Utf8Locale() {
-  static bool utf8 = false;
-  return utf8;
+  return characters;
 }
 
 // iconv_open's failure is the value -1 as a handle.
@@ -135,100 +136,62 @@ bool IsIconvFailure(iconv_t cd) {
   return cd == reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 }
 
-// Converts whole text with iconv, or gives nothing when any of it does not convert.
-std::optional<std::string> ConvertWhole(const char* to, const char* from, std::string_view text) {
-  const iconv_t cd = iconv_open(to, from);
-  if (IsIconvFailure(cd)) return std::nullopt;
-  std::string result(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t in_left = text.size();
-  char* out = result.data();
-  size_t out_left = result.size();
-  const size_t converted = iconv(cd, &in, &in_left, &out, &out_left);
-  iconv_close(cd);
-  if (converted == static_cast<size_t>(-1) || in_left != 0) return std::nullopt;
-  result.resize(result.size() - out_left);
-  return result;
-}
-
-// The code point of the UTF-8 sequence at the start of `bytes`.
-char32_t FirstCodePoint(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length && i < bytes.size(); ++i) {
-    code_point = code_point << 6 | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  }
-  return code_point;
-}
-
-class Utf8Charset : public TerminalCharset {
- public:
-  explicit Utf8Charset(iconv_t cd) : cd_(cd) {}
-  ~Utf8Charset() override { iconv_close(cd_); }
-  Utf8Charset(const Utf8Charset&) = delete;
-  Utf8Charset& operator=(const Utf8Charset&) = delete;
-
-  std::optional<char32_t> Convert(std::string_view character, std::string& out) override {
-    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
-      return static_cast<char32_t>(character[0]);
-    }
-    char converted[16];
+// A UTF-8 name in code page 932, "?" for each character that code page 932 cannot hold; a name
+// that is not UTF-8 (or a system without the converter) keeps its bytes.
+std::string NameInCodePage932(const std::string& name) {
+  const std::optional<std::vector<std::string_view>> characters = Utf8Characters(name);
+  if (!characters) return name;
+  const iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (IsIconvFailure(cd)) return name;
+  std::string converted;
+  for (const std::string_view character : *characters) {
+    char out[8];
     char* in = const_cast<char*>(character.data());
     size_t in_left = character.size();
-    char* next = converted;
-    size_t out_left = sizeof converted;
-    if (iconv(cd_, &in, &in_left, &next, &out_left) == static_cast<size_t>(-1) || in_left != 0 ||
-        next == converted) {
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-      return std::nullopt;
+    char* next = out;
+    size_t out_left = sizeof out;
+    if (iconv(cd, &in, &in_left, &next, &out_left) == static_cast<size_t>(-1) || in_left != 0 ||
+        next == out) {
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      converted += '?';
+    } else {
+      converted.append(out, static_cast<size_t>(next - out));
     }
-    const std::string_view text(converted, static_cast<size_t>(next - converted));
-    out += text;
-    return FirstCodePoint(text);
   }
+  iconv_close(cd);
+  return converted;
+}
 
-  int Width(char32_t code_point) override {
-    const int width = wcwidth(static_cast<wchar_t>(code_point));
-    return width >= 0 ? width : EastAsianWidth(code_point);
+// The target of a symbolic link, however long.
+std::optional<std::string> LinkTarget(const char* link) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink(link, target.data(), target.size());
+    if (length <= 0) return std::nullopt;
+    // A target that fills the buffer may have been cut short.
+    if (static_cast<size_t>(length) < target.size()) {
+      target.resize(static_cast<size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
   }
-
- private:
-  iconv_t cd_;
-};
+}
 
 }  // namespace
 
 // A reader that has gone then shows as a failed write (EPIPE) rather than ending the process.
-// The locale decides only how a terminal is shown the program's text.
-void PrepareProcess() {
-  static_cast<void>(signal(SIGPIPE, SIG_IGN));
-  Utf8Locale() = DetectUtf8Locale();
-}
-
-std::unique_ptr<TerminalCharset> ConsoleRenderingCharset() {
-  const iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (IsIconvFailure(cd)) return nullptr;
-  return std::make_unique<Utf8Charset>(cd);
-}
+void PrepareProcess() { static_cast<void>(signal(SIGPIPE, SIG_IGN)); }
 
 std::unique_ptr<ByteSource> OpenStandardInput() {
   if (!IsOpen(STDIN_FILENO)) return nullptr;
   return std::make_unique<DescriptorSource>(STDIN_FILENO);
 }
 
-StandardOutputHandle OpenStandardOutput() {
-  if (!IsOpen(STDOUT_FILENO)) return {nullptr, false};
-  WidenPipe(STDOUT_FILENO);
-  auto sink = std::make_unique<DescriptorSink>(STDOUT_FILENO);
-  const bool is_terminal = isatty(STDOUT_FILENO) == 1;
-  if (is_terminal && Utf8Locale()) {
-    if (std::unique_ptr<TerminalCharset> charset = ConsoleRenderingCharset()) {
-      return {std::make_unique<RenderingSink>(std::move(sink), std::move(charset)), true};
-    }
-  }
-  return {std::move(sink), is_terminal};
+std::unique_ptr<ByteSink> OpenOutputSink(OutputStream which) {
+  const int fd = which == OutputStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+  if (!IsOpen(fd)) return nullptr;
+  if (which == OutputStream::kOutput) WidenPipe(fd);
+  return std::make_unique<DescriptorSink>(fd);
 }
 
 LineRule ConsoleLineRule() { return LineRule::kCrOrLf; }
@@ -236,24 +199,16 @@ LineRule ConsoleLineRule() { return LineRule::kCrOrLf; }
 std::string_view NativeLineEnd() { return "\n"; }
 
 std::string ExecutableFileName() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0) return "bracket";
-  std::string full(path, static_cast<size_t>(length));
+  std::optional<std::string> full = LinkTarget("/proc/self/exe");
+  if (!full) return "bracket";
   // The link of a file deleted while it runs names it with this suffix; a file that really is
   // called so is still there.
   constexpr std::string_view kDeleted = " (deleted)";
   struct stat status {};
-  if (full.ends_with(kDeleted) && stat(full.c_str(), &status) != 0) {
-    full.resize(full.size() - kDeleted.size());
+  if (full->ends_with(kDeleted) && stat(full->c_str(), &status) != 0) {
+    full->resize(full->size() - kDeleted.size());
   }
-  std::string name = full.substr(full.find_last_of('/') + 1);
-  if (Utf8Locale()) {
-    if (std::optional<std::string> converted = ConvertWhole("CP932", "UTF-8", name)) {
-      name = *std::move(converted);
-    }
-  }
-  return name;
+  return NameInCodePage932(full->substr(full->find_last_of('/') + 1));
 }
 
 uint32_t ImageOffset(const void* code_address) {

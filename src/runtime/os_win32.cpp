@@ -1,24 +1,26 @@
 // The Windows backend: the standard handles, ReadFile and WriteFile, GetLastError codes and the
-// module's own path. Bytes pass unchanged, except to a console whose output code page is not
-// 932: that one is written in UTF-16 with WriteConsoleW. No console code page is ever set.
+// module's own path. No console code page is ever set.
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <string>
 
 #include "runtime/os.h"
+
+#include "runtime/byte_stream.h"
+#include "runtime/text_input.h"
 
 namespace runtime::os {
 namespace {
 
 constexpr int32_t kDiskFullCode = 101;
 
-int32_t CodeForLastError() {
+// The code of a failed call; a failure that leaves no code of its own still fails, as a fault
+// of the device.
+int32_t CodeForLastError(DWORD fault = ERROR_WRITE_FAULT) {
   const DWORD error = GetLastError();
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFullCode;
-  return static_cast<int32_t>(error);
+  return static_cast<int32_t>(error != NO_ERROR ? error : fault);
 }
 
 // A standard handle that is there and usable, or null.
@@ -39,7 +41,7 @@ class HandleSource : public ByteSource {
     if (ReadFile(handle_, data, wanted, &count, nullptr)) return {count, 0};
     // A writer that has gone ends the input; it is not a failure.
     if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
-    return {0, CodeForLastError()};
+    return {0, CodeForLastError(ERROR_READ_FAULT)};
   }
 
  private:
@@ -72,56 +74,9 @@ class HandleSink : public ByteSink {
 
 constexpr UINT kProgramCodePage = 932;
 
-// A console of another code page, written in UTF-16: the bytes it is given are UTF-16 units.
-class WideConsoleSink : public ByteSink {
- public:
-  explicit WideConsoleSink(HANDLE handle) : handle_(handle) {}
-  WriteOutcome Write(const char* data, size_t size) override {
-    std::wstring units(size / sizeof(wchar_t), L'\0');
-    std::memcpy(units.data(), data, units.size() * sizeof(wchar_t));
-    size_t done = 0;
-    while (done < units.size()) {
-      const size_t left = units.size() - done;
-      const DWORD wanted = left > 0x7FFF ? 0x7FFF : static_cast<DWORD>(left);
-      DWORD count = 0;
-      if (!WriteConsoleW(handle_, units.data() + done, wanted, &count, nullptr)) {
-        return {done * sizeof(wchar_t), CodeForLastError()};
-      }
-      if (count == 0) return {done * sizeof(wchar_t), kDiskFullCode};
-      done += count;
-    }
-    return {size, 0};
-  }
-  int32_t Close() override { return CloseHandle(handle_) ? 0 : CodeForLastError(); }
-
- private:
-  HANDLE handle_;
-};
-
-class Utf16Charset : public TerminalCharset {
- public:
-  std::optional<char32_t> Convert(std::string_view character, std::string& out) override {
-    wchar_t units[4];
-    const int count = MultiByteToWideChar(kProgramCodePage, MB_ERR_INVALID_CHARS, character.data(),
-                                          static_cast<int>(character.size()), units, 4);
-    if (count <= 0) return std::nullopt;
-    out.append(reinterpret_cast<const char*>(units), static_cast<size_t>(count) * sizeof(wchar_t));
-    char32_t code_point = units[0];
-    if (count == 2 && units[0] >= 0xD800 && units[0] < 0xDC00) {
-      code_point = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
-    }
-    return code_point;
-  }
-  int Width(char32_t code_point) override { return EastAsianWidth(code_point); }
-};
-
 }  // namespace
 
 void PrepareProcess() {}
-
-std::unique_ptr<TerminalCharset> ConsoleRenderingCharset() {
-  return std::make_unique<Utf16Charset>();
-}
 
 std::unique_ptr<ByteSource> OpenStandardInput() {
   const HANDLE handle = StandardHandle(STD_INPUT_HANDLE);
@@ -129,16 +84,11 @@ std::unique_ptr<ByteSource> OpenStandardInput() {
   return std::make_unique<HandleSource>(handle);
 }
 
-StandardOutputHandle OpenStandardOutput() {
-  const HANDLE handle = StandardHandle(STD_OUTPUT_HANDLE);
-  if (handle == nullptr) return {nullptr, false};
-  DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode) && GetConsoleOutputCP() != kProgramCodePage) {
-    return {std::make_unique<RenderingSink>(std::make_unique<WideConsoleSink>(handle),
-                                            ConsoleRenderingCharset()),
-            true};
-  }
-  return {std::make_unique<HandleSink>(handle), GetFileType(handle) == FILE_TYPE_CHAR};
+std::unique_ptr<ByteSink> OpenOutputSink(OutputStream which) {
+  const HANDLE handle =
+      StandardHandle(which == OutputStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr) return nullptr;
+  return std::make_unique<HandleSink>(handle);
 }
 
 LineRule ConsoleLineRule() { return LineRule::kCrOnly; }
@@ -146,7 +96,8 @@ LineRule ConsoleLineRule() { return LineRule::kCrOnly; }
 std::string_view NativeLineEnd() { return "\r\n"; }
 
 // Taken in UTF-16, so that the search for the last "\" cannot stop inside a double-byte
-// character, then converted to code page 932 (what does not convert becomes "?").
+// character, then converted to code page 932: what it cannot hold becomes "?", with no
+// best-fit stand-in.
 std::string ExecutableFileName() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -159,12 +110,13 @@ std::string ExecutableFileName() {
     path.resize(path.size() * 2);
   }
   const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  const int size = WideCharToMultiByte(kProgramCodePage, 0, name.data(),
-                                       static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
+                          static_cast<int>(name.size()), nullptr, 0, "?", nullptr);
   if (size <= 0) return "bracket.exe";
   std::string converted(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(kProgramCodePage, 0, name.data(), static_cast<int>(name.size()),
-                      converted.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
+                      static_cast<int>(name.size()), converted.data(), size, "?", nullptr);
   return converted;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/east_asian_width.h"
+
 namespace runtime {
 namespace {
 
@@ -14,18 +16,33 @@ constexpr char32_t kFirstBoxDrawing = 0x2500;
 constexpr std::string_view kLightHorizontal = "\x84\x9F";  // "─"
 constexpr std::string_view kHeavyHorizontal = "\x84\xAA";  // "━"
 constexpr std::string_view kSpace = " ";
-constexpr std::string_view kReplacement = "?";  // for what does not convert
+constexpr std::string_view kReplacement = "?";  // one for each column of what does not convert
+
+// Characters whose conversion tells whether a set shifts state: "あ", "┌", the half-width "ｱ".
+constexpr std::string_view kShiftProbes[] = {"\x82\xA0", "\x84\xA1", "\xB1"};
 
 }  // namespace
 
-int EastAsianWidth(char32_t c) {
-  const bool wide = (c >= 0x1100 && c <= 0x115F) || c == 0x2329 || c == 0x232A ||
-                    (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) || (c >= 0xAC00 && c <= 0xD7A3) ||
-                    (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE19) ||
-                    (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                    (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x2FFFD) ||
-                    (c >= 0x30000 && c <= 0x3FFFD);
-  return wide ? 2 : 1;
+bool IsAsciiCompatible(TerminalCharset& charset) {
+  std::string out;
+  for (int byte = 0x20; byte <= 0x7E; ++byte) {
+    const std::string character(1, static_cast<char>(byte));
+    out.clear();
+    if (!charset.Convert(character, out) || out != character) return false;
+  }
+  for (const std::string_view line_end : {"\r", "\n"}) {
+    out.clear();
+    if (!charset.Convert(line_end, out) || out != line_end) return false;
+  }
+  for (const std::string_view character : kShiftProbes) {
+    out.clear();
+    charset.Convert(character, out);
+    if (out.find_first_of("\x1b\x0e\x0f") != std::string::npos) return false;
+    // ASCII right after it must still be itself.
+    out.clear();
+    if (!charset.Convert("A", out) || out != "A") return false;
+  }
+  return true;
 }
 
 std::string_view FillAfter(char32_t code_point) {
@@ -43,31 +60,75 @@ std::string_view FillAfter(char32_t code_point) {
 }
 
 RenderingSink::RenderingSink(std::unique_ptr<ByteSink> terminal,
-                             std::unique_ptr<TerminalCharset> charset)
-    : terminal_(std::move(terminal)), charset_(std::move(charset)) {}
+                             std::unique_ptr<TerminalCharset> charset, int ambiguous_width,
+                             CursorColumn* cursor)
+    : terminal_(std::move(terminal)),
+      charset_(std::move(charset)),
+      ambiguous_width_(ambiguous_width),
+      cursor_(cursor) {}
 
-void RenderingSink::Render(std::string_view character) {
+bool RenderingSink::Deliver(WriteOutcome* failure) {
+  const WriteOutcome outcome = terminal_->Write(rendered_.data(), rendered_.size());
+  rendered_.clear();
+  if (outcome.error == 0) {
+    if (!ends_.empty()) delivered_input_ = ends_.back().first;
+    ends_.clear();
+    return true;
+  }
+  const auto shown = std::upper_bound(
+      ends_.begin(), ends_.end(), outcome.written,
+      [](size_t written, const std::pair<size_t, size_t>& end) { return written < end.second; });
+  *failure = {shown == ends_.begin() ? delivered_input_ : std::prev(shown)->first, outcome.error};
+  ends_.clear();
+  return false;
+}
+
+bool RenderingSink::Render(std::string_view character, size_t input_end, WriteOutcome* failure) {
+  const size_t start = rendered_.size();
   const std::optional<char32_t> code_point = charset_->Convert(character, rendered_);
   if (!code_point) {
+    rendered_.resize(start);
     for (size_t i = 0; i < character.size(); ++i) charset_->Convert(kReplacement, rendered_);
-    return;
+  } else if (character.size() == 2) {
+    if (cursor_ != nullptr && IsAmbiguousWidth(*code_point)) {
+      // Measured on this character, shown by itself.
+      const std::string converted = rendered_.substr(start);
+      rendered_.resize(start);
+      if (!rendered_.empty() && !Deliver(failure)) return false;
+      const std::optional<int> before = cursor_->Column();
+      rendered_ = converted;
+      ends_.emplace_back(input_end, rendered_.size());
+      if (!Deliver(failure)) return false;
+      const std::optional<int> after = cursor_->Column();
+      const int moved = before && after ? *after - *before : 0;
+      ambiguous_width_ = moved == 2 ? 2 : 1;
+      cursor_ = nullptr;
+      if (ambiguous_width_ != 2) charset_->Convert(FillAfter(*code_point), rendered_);
+      ends_.emplace_back(input_end, rendered_.size());
+      return true;
+    }
+    if (CharacterWidth(*code_point, ambiguous_width_) != 2) {
+      charset_->Convert(FillAfter(*code_point), rendered_);
+    }
   }
-  if (character.size() == 2 && charset_->Width(*code_point) != 2) {
-    charset_->Convert(FillAfter(*code_point), rendered_);
-  }
+  ends_.emplace_back(input_end, rendered_.size());
+  return true;
 }
 
 WriteOutcome RenderingSink::Write(const char* data, size_t size) {
   rendered_.clear();
   ends_.clear();
+  delivered_input_ = 0;
+  WriteOutcome failure{0, 0};
   size_t i = 0;
+  bool ok = true;
   if (!carried_.empty() && size > 0) {
     carried_ += data[0];
-    Render(carried_);
+    const std::string character = std::move(carried_);
     carried_.clear();
-    ends_.emplace_back(++i, rendered_.size());
+    ok = Render(character, ++i, &failure);
   }
-  while (i < size) {
+  while (ok && i < size) {
     const auto byte = static_cast<unsigned char>(data[i]);
     size_t length = 1;
     if (IsLeadByte(byte)) {
@@ -77,25 +138,20 @@ WriteOutcome RenderingSink::Write(const char* data, size_t size) {
       }
       length = 2;
     }
-    Render(std::string_view(data + i, length));
+    ok = Render(std::string_view(data + i, length), i + length, &failure);
     i += length;
-    ends_.emplace_back(i, rendered_.size());
   }
-  const WriteOutcome outcome = terminal_->Write(rendered_.data(), rendered_.size());
-  if (outcome.error == 0) return {size, 0};
+  if (ok && !rendered_.empty()) ok = Deliver(&failure);
+  if (ok) return {size, 0};
   carried_.clear();
-  // The input whose rendering reached the terminal whole.
-  const auto shown = std::upper_bound(
-      ends_.begin(), ends_.end(), outcome.written,
-      [](size_t written, const std::pair<size_t, size_t>& end) { return written < end.second; });
-  return {shown == ends_.begin() ? 0 : std::prev(shown)->first, outcome.error};
+  return failure;
 }
 
 int32_t RenderingSink::Close() {
   if (!carried_.empty()) {
     // A lead byte that no trail byte followed.
     rendered_.clear();
-    Render(kReplacement);
+    charset_->Convert(kReplacement, rendered_);
     carried_.clear();
     const WriteOutcome outcome = terminal_->Write(rendered_.data(), rendered_.size());
     const int32_t error = terminal_->Close();

@@ -33,13 +33,30 @@ bool TextInput::Fill() {
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
   position_ = 0;
   size_ = outcome.count;
+  const uint64_t mark = tied_ != nullptr ? tied_->BytesPut() : 0;
   if (outcome.error != 0) RecordIoResult(outcome.error);
   if (outcome.error != 0 || outcome.count == 0) {
     size_ = 0;
     at_end_ = true;
+    end_mark_ = mark;
     return false;
   }
+  last_read_byte_ = static_cast<unsigned char>(buffer_[outcome.count - 1]);
+  read_mark_ = mark;
   return true;
+}
+
+void TextInput::ReachEndMarker() {
+  at_end_ = true;
+  size_ = position_;
+  end_mark_ = tied_ != nullptr ? tied_->BytesPut() : 0;
+}
+
+bool TextInput::EndedOnOutputLine() const {
+  if (!at_end_ || tied_ == nullptr || tied_->BytesPut() != end_mark_) return false;
+  const bool line_end_echoed = echoed_ && read_mark_ == end_mark_ &&
+                               (last_read_byte_ == '\r' || last_read_byte_ == '\n');
+  return !line_end_echoed;
 }
 
 int32_t ReadInteger(TextInput& input) {

@@ -26,15 +26,20 @@ class TextInput {
 
   // Output that is delivered before this stream waits for more input.
   void Tie(TextOutput* output) { tied_ = output; }
+  // Whether the input is typed on the terminal the tied output shows, which echoes it there.
+  void SetEchoedOnTiedOutput(bool echoed) { echoed_ = echoed; }
   LineRule GetLineRule() const { return line_rule_; }
+  // Whether the input has ended with the tied output's last text still on the terminal's
+  // current line: nothing was written since the end came, and the end did not come right
+  // after a line end whose echo moved to a new line.
+  bool EndedOnOutputLine() const;
 
   // The next byte, or -1 at the end of input.
   int Peek() {
     if (position_ == size_ && !Fill()) return -1;
     const auto byte = static_cast<unsigned char>(buffer_[position_]);
     if (byte == kEndMarker) {
-      at_end_ = true;
-      size_ = position_;
+      ReachEndMarker();
       return -1;
     }
     return byte;
@@ -43,6 +48,7 @@ class TextInput {
 
  private:
   bool Fill();
+  void ReachEndMarker();
 
   ByteSource* source_;
   LineRule line_rule_;
@@ -52,6 +58,10 @@ class TextInput {
   size_t position_ = 0;
   size_t size_ = 0;
   bool at_end_ = false;
+  bool echoed_ = false;
+  int last_read_byte_ = -1;    // the last byte of the last read that gave any
+  uint64_t read_mark_ = 0;     // the tied output's count of bytes at that read
+  uint64_t end_mark_ = 0;      // and when the end came
 };
 
 // Skips bytes of 0x20 or below, takes a token of at most 32 bytes above 0x20 and converts it.

@@ -18,6 +18,7 @@ bool TextOutput::Usable() {
 
 void TextOutput::Put(std::string_view bytes) {
   if (!Usable()) return;
+  bytes_put_ += bytes.size();
   while (!bytes.empty()) {
     if (used_ == kBufferSize) Flush();
     const size_t count = std::min(bytes.size(), kBufferSize - used_);
@@ -29,6 +30,7 @@ void TextOutput::Put(std::string_view bytes) {
 
 void TextOutput::PutSpaces(size_t count) {
   if (!Usable()) return;
+  bytes_put_ += count;
   while (count > 0) {
     if (used_ == kBufferSize) Flush();
     const size_t run = std::min(count, kBufferSize - used_);

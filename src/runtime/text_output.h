@@ -40,7 +40,12 @@ class TextOutput {
   // The free part of the buffer, and the count of bytes a bulk writer put there.
   char* FreeBegin() { return buffer_.get() + used_; }
   char* FreeEnd() { return buffer_.get() + kBufferSize; }
-  void Filled(size_t count) { used_ += count; }
+  void Filled(size_t count) {
+    used_ += count;
+    bytes_put_ += count;
+  }
+  // How many bytes have been written to the stream so far, delivered or not.
+  uint64_t BytesPut() const { return bytes_put_; }
 
  private:
   bool Usable();
@@ -49,6 +54,7 @@ class TextOutput {
   Delivery delivery_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  uint64_t bytes_put_ = 0;
 };
 
 // Width padding: when width exceeds the length, width - length spaces come first.

@@ -7,12 +7,15 @@
 namespace testing_support {
 
 int RunProgramOnMemory(runtime::MemorySource& source, runtime::MemorySink& sink,
-                       runtime::Delivery delivery) {
+                       runtime::Delivery delivery, runtime::MemorySink* error_sink) {
   runtime::TakeIoResult();
   runtime::TextOutput output(&sink, delivery);
+  runtime::TextOutput error(error_sink, runtime::Delivery::kEachStatement);
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
   input.Tie(&output);
-  return dialogue::RunProgram(input, output);
+  dialogue::ProgramStreams streams{input, output, error_sink != nullptr ? &error : nullptr,
+                                   delivery == runtime::Delivery::kEachStatement};
+  return dialogue::RunProgram(streams);
 }
 
 }  // namespace testing_support

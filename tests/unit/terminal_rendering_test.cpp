@@ -11,7 +11,8 @@
 #include "dialogue/prompt.h"
 #include "expected_rows.h"
 #include "runtime/memory_stream.h"
-#include "runtime/os.h"
+#include "runtime/east_asian_width.h"
+#include "runtime/terminal_charset.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/text_output.h"
 
@@ -19,14 +20,19 @@ namespace {
 
 using testing_support::Cp932;
 
-// A rendering sink over a memory terminal, with this platform's console character set.
+// A converter into the named set, or null where this system has none.
+std::unique_ptr<runtime::TerminalCharset> Converter(const char* name) {
+  return runtime::terminal::OpenConverter(name);
+}
+
+// A rendering sink over a memory terminal of the given set and ambiguous width.
 struct RenderedTerminal {
-  RenderedTerminal() {
+  explicit RenderedTerminal(std::unique_ptr<runtime::TerminalCharset> charset,
+                            int ambiguous_width = 1, runtime::CursorColumn* cursor = nullptr) {
     auto owned = std::make_unique<runtime::MemorySink>();
     terminal = owned.get();
-    std::unique_ptr<runtime::TerminalCharset> charset = runtime::os::ConsoleRenderingCharset();
-    EXPECT_NE(charset, nullptr) << "no CP932 converter";
-    sink = std::make_unique<runtime::RenderingSink>(std::move(owned), std::move(charset));
+    sink = std::make_unique<runtime::RenderingSink>(std::move(owned), std::move(charset),
+                                                    ambiguous_width, cursor);
   }
   runtime::WriteOutcome Write(const std::string& bytes) {
     return sink->Write(bytes.data(), bytes.size());
@@ -35,7 +41,18 @@ struct RenderedTerminal {
   std::unique_ptr<runtime::RenderingSink> sink;
 };
 
-TEST(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
+// Every case here needs iconv's code page 932 and UTF-8; without them there is nothing to test.
+class TerminalRenderingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (Converter("UTF-8") == nullptr) GTEST_SKIP() << "no CP932 to UTF-8 converter";
+  }
+  static RenderedTerminal Utf8Terminal(int ambiguous_width = 1) {
+    return RenderedTerminal(Converter("UTF-8"), ambiguous_width);
+  }
+};
+
+TEST_F(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
   struct Case {
     std::string cp932;
     std::string shown;
@@ -52,7 +69,7 @@ TEST(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
       {"7\r\n", "7\r\n"},
   };
   for (const Case& c : cases) {
-    RenderedTerminal screen;
+    RenderedTerminal screen = Utf8Terminal();
     const runtime::WriteOutcome outcome = screen.Write(c.cp932);
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(outcome.written, c.cp932.size());
@@ -60,7 +77,7 @@ TEST(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
   }
 }
 
-TEST(TerminalRenderingTest, FillContinuesOnlyStrokesThatReachTheRightEdge) {
+TEST(FillAfterTest, ContinuesOnlyStrokesThatReachTheRightEdge) {
   EXPECT_EQ(runtime::FillAfter(U'─'), "\x84\x9F");
   EXPECT_EQ(runtime::FillAfter(U'┼'), "\x84\x9F");
   EXPECT_EQ(runtime::FillAfter(U'┠'), "\x84\x9F");  // heavy vertical, light right arm
@@ -71,17 +88,19 @@ TEST(TerminalRenderingTest, FillContinuesOnlyStrokesThatReachTheRightEdge) {
   EXPECT_EQ(runtime::FillAfter(U'※'), " ");
 }
 
-TEST(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
-  auto owned = std::make_unique<runtime::MemorySink>();
-  runtime::MemorySink* terminal = owned.get();
-  runtime::RenderingSink sink(std::move(owned), runtime::os::ConsoleRenderingCharset());
-  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  bracket::DrawRange(output, 1, 5, " ");
-  EXPECT_EQ(terminal->Bytes(), testing_support::kShownRows5);
+TEST_F(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
+  for (const int ambiguous_width : {1, 2}) {
+    RenderedTerminal screen = Utf8Terminal(ambiguous_width);
+    runtime::TextOutput output(screen.sink.get(), runtime::Delivery::kEachStatement);
+    bracket::DrawRange(output, 1, 5, " ");
+    // A terminal that shows box drawing two columns wide needs no fill.
+    EXPECT_EQ(screen.terminal->Bytes(), ambiguous_width == 1 ? testing_support::kShownRows5
+                                                             : testing_support::kRows5);
+  }
 }
 
-TEST(TerminalRenderingTest, CharacterCutAcrossTwoWritesIsCarriedOver) {
-  RenderedTerminal screen;
+TEST_F(TerminalRenderingTest, CharacterCutAcrossTwoWritesIsCarriedOver) {
+  RenderedTerminal screen = Utf8Terminal();
   EXPECT_EQ(screen.Write("ab\x84").written, 3u);
   EXPECT_EQ(screen.terminal->Bytes(), "ab");
   EXPECT_EQ(screen
@@ -97,15 +116,15 @@ TEST(TerminalRenderingTest, CharacterCutAcrossTwoWritesIsCarriedOver) {
   EXPECT_EQ(screen.terminal->Closes(), 1u);
 }
 
-TEST(TerminalRenderingTest, WhatDoesNotConvertKeepsItsColumns) {
-  RenderedTerminal screen;
+TEST_F(TerminalRenderingTest, WhatDoesNotConvertKeepsItsColumns) {
+  RenderedTerminal screen = Utf8Terminal();
   screen.Write("\x85\x40|");  // no character has this code
   EXPECT_EQ(screen.terminal->Bytes(), "??|");
 }
 
 // A terminal that fails in the middle of a rendered write: the statement fails once, what
 // reached the terminal is a prefix of the rendering, and nothing is sent again.
-TEST(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSentTwice) {
+TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSentTwice) {
   const std::string statement = Cp932("：│┌└┤");
   const std::string shown = "：│ ┌─└─┤ ";
   for (size_t limit = 0; limit < shown.size(); ++limit) {
@@ -113,13 +132,13 @@ TEST(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSentTw
     auto owned = std::make_unique<runtime::MemorySink>();
     runtime::MemorySink* terminal = owned.get();
     terminal->FailAfter(limit, EIO);
-    runtime::RenderingSink sink(std::move(owned), runtime::os::ConsoleRenderingCharset());
+    runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1);
     const runtime::WriteOutcome outcome = sink.Write(statement.data(), statement.size());
     EXPECT_EQ(outcome.error, EIO);
     EXPECT_LT(outcome.written, statement.size());
     EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit));
     // The input counted as written is what reached the terminal whole.
-    RenderedTerminal counted;
+    RenderedTerminal counted = Utf8Terminal();
     counted.Write(statement.substr(0, outcome.written));
     EXPECT_LE(counted.terminal->Bytes().size(), limit);
     // Short of the limit by less than the longest rendered character, "┌─".
@@ -131,6 +150,83 @@ TEST(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSentTw
     EXPECT_EQ(runtime::TakeIoResult(), EIO);
     EXPECT_EQ(runtime::TakeIoResult(), 0) << "raised once";
     EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit)) << "nothing sent twice";
+  }
+}
+
+// Sets other than UTF-8 get their own bytes; what a set cannot hold is one "?" a column.
+TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
+  struct Case {
+    const char* charset;
+    std::string cp932;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"EUC-JP", Cp932("┌"), "\xA8\xA3\xA8\xA1"},          // "┌─" in EUC-JP
+      {"EUC-JP", Cp932("：ｱ"), "\xA1\xA7\x8E\xB1"},        // fullwidth colon, half-width kana
+      {"ISO-8859-1", Cp932("┌┤1"), "????1"},
+      {"ISO-8859-1", std::string(dialogue::kPrompt), "n [1 " + std::string(16, '?') + "] ? "},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<runtime::TerminalCharset> charset = Converter(c.charset);
+    if (charset == nullptr) continue;  // not every iconv has every set
+    RenderedTerminal screen(std::move(charset));
+    screen.Write(c.cp932);
+    EXPECT_EQ(screen.terminal->Bytes(), c.shown) << c.charset;
+  }
+}
+
+// A set that does not keep ASCII as it is, or that shifts state, cannot be a terminal's.
+TEST_F(TerminalRenderingTest, OnlyAsciiCompatibleSetsAreConverters) {
+  EXPECT_NE(Converter("UTF-8"), nullptr);
+  EXPECT_NE(Converter("utf8"), nullptr) << "names compare without case or dashes";
+  for (const char* name : {"UTF-16", "UTF-16LE", "UTF-32", "UTF-7", "ISO-2022-JP", "EBCDIC-US",
+                           "NO-SUCH-SET"}) {
+    EXPECT_EQ(Converter(name), nullptr) << name;
+  }
+}
+
+// The width rule: wide and fullwidth take two, ambiguous what the terminal gives them.
+TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
+  struct Case {
+    char32_t code_point;
+    int narrow;  // on a terminal that gives ambiguous characters one column
+    int wide;    // and two
+  };
+  const Case cases[] = {
+      {U'a', 1, 1},      {U'\uFF1A', 2, 2}, {U'\u3042', 2, 2}, {U'\u250C', 1, 2},
+      {U'\u00A7', 1, 2}, {U'\uFF71', 1, 1}, {U'\u2010', 1, 2}, {U'\U00020000', 2, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 1), c.narrow) << std::hex << static_cast<uint32_t>(c.code_point);
+    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 2), c.wide) << std::hex << static_cast<uint32_t>(c.code_point);
+  }
+}
+
+// A console double whose cursor moves by a given count for each ambiguous character.
+class MovingCursor : public runtime::CursorColumn {
+ public:
+  explicit MovingCursor(int move) : move_(move) {}
+  std::optional<int> Column() override {
+    const int column = column_;
+    column_ += move_;
+    return column;
+  }
+
+ private:
+  int move_;
+  int column_ = 0;
+};
+
+// A console measures the width on the first ambiguous character written, and keeps it.
+TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
+  for (const int move : {1, 2}) {
+    MovingCursor cursor(move);
+    RenderedTerminal screen(Converter("UTF-8"), 1, &cursor);
+    runtime::TextOutput output(screen.sink.get(), runtime::Delivery::kEachStatement);
+    bracket::DrawRange(output, 1, 5, " ");
+    EXPECT_EQ(screen.sink->AmbiguousWidth(), move);
+    EXPECT_EQ(screen.terminal->Bytes(),
+              move == 1 ? testing_support::kShownRows5 : testing_support::kRows5);
   }
 }
 
