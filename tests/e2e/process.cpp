@@ -58,7 +58,11 @@ void SetLocale(const std::vector<std::string>& locale) {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
   for (const std::string& setting : locale) {
     const size_t equals = setting.find('=');
-    setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    if (equals == std::string::npos) {
+      unsetenv(setting.c_str());
+    } else {
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
   }
 }
 
@@ -161,7 +165,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
 }
 
 TerminalChild StartOnTerminal(const std::vector<std::string>& command,
-                              const std::vector<std::string>& locale) {
+                              const std::vector<std::string>& environment, bool echo) {
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
@@ -172,7 +176,7 @@ TerminalChild StartOnTerminal(const std::vector<std::string>& command,
   termios settings{};
   tcgetattr(slave, &settings);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  if (!echo) settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   tcsetattr(slave, TCSANOW, &settings);
   std::vector<char*> argv = Argv(command);
   const pid_t pid = fork();
@@ -180,7 +184,7 @@ TerminalChild StartOnTerminal(const std::vector<std::string>& command,
   if (pid == 0) {
     close(master);
     login_tty(slave);
-    SetLocale(locale);
+    SetLocale(environment);
     execvp(argv[0], argv.data());
     _exit(127);
   }

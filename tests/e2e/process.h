@@ -20,7 +20,8 @@ struct RunOptions {
   bool nonblocking_pipes = false;
   std::chrono::milliseconds stdin_delay{0};
   std::chrono::milliseconds timeout{120000};
-  // Locale settings for the program: LC_ALL, LC_CTYPE and LANG are cleared, then these are set.
+  // Locale settings for the program: LC_ALL, LC_CTYPE and LANG are cleared, then these are set
+  // (NAME=value; a NAME alone is left unset).
   std::vector<std::string> locale;
 };
 
@@ -40,8 +41,10 @@ struct TerminalChild {
   int master = -1;
   int pid = -1;
 };
+// `environment` as RunOptions::locale (NAME=value sets, a NAME alone unsets); with `echo` the
+// terminal echoes what is typed, as a terminal does by default.
 TerminalChild StartOnTerminal(const std::vector<std::string>& command,
-                              const std::vector<std::string>& locale = {});
+                              const std::vector<std::string>& environment = {}, bool echo = false);
 
 // Reads from the terminal until `expected_end` ends what was read, the child closes it or the
 // time runs out.

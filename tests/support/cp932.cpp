@@ -24,6 +24,17 @@ std::string Convert(const char* to, const char* from, std::string_view text) {
 
 }  // namespace
 
+std::string InCharset(std::string_view utf8, const char* charset) {
+  return Convert(charset, "UTF-8", utf8);
+}
+
+bool HasCharset(const char* charset) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
 std::string Cp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8); }
 
 std::string Utf8FromCp932(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932); }

@@ -53,4 +53,9 @@ inline const std::string kShownRows5 =
     " L        └─┤ \r\n"
     " LL       ：└─5\r\n";
 
+inline const std::string kShownRows2 =
+    " S        ┌─1\r\n"
+    "          ┤ \r\n"
+    " L        └─2\r\n";
+
 }  // namespace testing_support
