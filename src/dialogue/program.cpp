@@ -10,6 +10,26 @@
 #include "runtime/statement_check.h"
 
 namespace dialogue {
+namespace {
+
+// Writes the report and delivers it; false when it did not get through whole.
+bool Reported(runtime::TextOutput& output, const runtime::EInOutError& failure, uint32_t location,
+              bool close) {
+  try {
+    ReportFailure(output, failure, location);
+    output.Flush();
+    runtime::CheckIo();
+    if (close) {
+      output.Close();
+      runtime::CheckIo();
+    }
+    return true;
+  } catch (const runtime::EInOutError&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
   try {
@@ -22,16 +42,9 @@ int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
     return exit_code;
   } catch (const runtime::EInOutError& failure) {
     const uint32_t location = runtime::os::ImageOffset(failure.Address());
-    try {
-      ReportFailure(streams.output, failure, location);
-    } catch (const runtime::EInOutError&) {
-      if (streams.error != nullptr) {
-        try {
-          ReportFailure(*streams.error, failure, location);
-        } catch (const runtime::EInOutError&) {
-          // Nowhere is left to tell; the exit code still does.
-        }
-      }
+    // Where neither takes it, nowhere is left to tell; the exit code still does.
+    if (!Reported(streams.output, failure, location, /*close=*/true) && streams.error != nullptr) {
+      Reported(*streams.error, failure, location, /*close=*/false);
     }
     streams.output.Close();
     runtime::TakeIoResult();

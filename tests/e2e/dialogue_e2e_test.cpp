@@ -98,17 +98,107 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-// --help and --version answer in plain ASCII and end without reading any input.
+// The input every command-line case is given; what the program leaves unread follows its
+// output, for a shell reads it out after the program has ended.
+const std::string kCommandLineInput = "3\r\n1\r\n";
+
+struct ArgumentCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string output;  // standard output, exact bytes
+  std::string error;   // the problem on the first line of standard error; empty for none
+  int exit_code;
+  bool reads_input = false;
+  const char* needs_charset = nullptr;  // a set that must be there, for the case to run
+  bool posix_only = false;
+};
+
+std::string Usage(const std::string& problem) {
+  const std::string line_end = TestPlatform().lone_lf_ends_line ? "\n" : "\r\n";
+  return "bracket: " + problem + line_end + "Try 'bracket --help' for more information." +
+         line_end;
+}
+
+class ArgumentTest : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentTest, GivesExactOutputErrorAndExitCode) {
+  const ArgumentCase& c = GetParam();
+  if (c.needs_charset != nullptr && !HasCharset(c.needs_charset)) {
+    GTEST_SKIP() << "iconv has no " << c.needs_charset;
+  }
+  if (c.posix_only && !TestPlatform().lone_lf_ends_line) GTEST_SKIP() << "a POSIX set";
+  std::vector<std::string> command = {"sh", "-c", "\"$@\"; status=$?; cat; exit $status", "sh"};
+  const std::vector<std::string> program = WithArguments(c.arguments);
+  command.insert(command.end(), program.begin(), program.end());
+  RunOptions options;
+  options.stdin_bytes = kCommandLineInput;
+  const RunResult run = RunCommand(command, options);
+  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_EQ(run.output, c.output + (c.reads_input ? "" : kCommandLineInput));
+  EXPECT_EQ(run.error_output, c.error.empty() ? "" : Usage(c.error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, ArgumentTest,
+    testing::Values(
+        ArgumentCase{"Decimal", {"5"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"Signed", {"+5"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"Dollar", {"$5"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"LowerX", {"x5"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"ZeroX", {"0X05"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"One", {"1"}, Cp932(kRows1), "", 0},
+        ArgumentCase{"Several", {"3", "5"}, Cp932(kRows3 + "\r\n" + kRows5), "", 0},
+        ArgumentCase{"DoubleDash", {"--", "2"}, Cp932(kRows2), "", 0},
+        ArgumentCase{"OptionAfterNumber", {"2", "--charset=UTF-8"}, kShownRows2, "", 0},
+        ArgumentCase{"CharsetApart", {"--charset", "utf8", "2"}, kShownRows2, "", 0},
+        ArgumentCase{"Utf8", {"--charset=UTF-8", "5"}, kShownRows5, "", 0},
+        ArgumentCase{"CodePage437", {"--charset=cp437", "2"}, InCharset(kShownRows2, "CP437"), "",
+                     0, false, "CP437"},
+        ArgumentCase{"EucJp", {"--charset=EUC-JP", "5"}, InCharset(kShownRows5, "EUC-JP"), "", 0,
+                     false, "EUC-JP", true},
+        ArgumentCase{"ShiftJisUnchanged", {"--charset=shift_jis", "5"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"Cp932Unchanged", {"--charset=CP932", "2"}, Cp932(kRows2), "", 0},
+        ArgumentCase{"DialogueInUtf8",
+                     {"--charset=UTF-8"},
+                     kAsk + kShownRows3 + kAsk + kRows1,
+                     "",
+                     0,
+                     true},
+        ArgumentCase{"UnknownShort", {"-x", "5"}, "", "invalid option -- 'x'", 2},
+        ArgumentCase{"NoAbbreviation", {"--versio"}, "", "unrecognized option '--versio'", 2},
+        ArgumentCase{"NotANumber", {"5", "abc"}, "", "invalid number: 'abc'", 2},
+        ArgumentCase{"NumberWithSpace", {"5 7"}, "", "invalid number: '5 7'", 2},
+        ArgumentCase{"TooLarge", {"2147483648"}, "", "invalid number: '2147483648'", 2},
+        ArgumentCase{"TooLong", {std::string(32, '0') + "7"}, "",
+                     "invalid number: '" + std::string(32, '0') + "7'", 2},
+        ArgumentCase{"Zero", {"0"}, "", "number below 1: '0'", 2},
+        ArgumentCase{"Negative", {"-5"}, "", "number below 1: '-5'", 2},
+        ArgumentCase{"NegativeAfterDoubleDash", {"--", "-5"}, "", "number below 1: '-5'", 2},
+        ArgumentCase{"DoubleDashIsNoOptionAfter", {"--", "--help"}, "",
+                     "invalid number: '--help'", 2},
+        ArgumentCase{"UnknownCharset", {"--charset=NO-SUCH-SET", "2"}, "",
+                     "unsupported character set: 'NO-SUCH-SET'", 2},
+        ArgumentCase{"NotAsciiCompatible", {"--charset=UTF-16", "2"}, "",
+                     "unsupported character set: 'UTF-16'", 2},
+        ArgumentCase{"CharsetWithoutValue", {"2", "--charset"}, "",
+                     "option '--charset' requires an argument", 2}),
+    [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+// --help and --version answer in plain ASCII and end without reading any input; -h is --help.
 TEST(CommandLineTest, HelpAndVersionAnswerWithoutTheDialogue) {
   const std::string line_end = TestPlatform().lone_lf_ends_line ? "\n" : "\r\n";
   RunOptions options;
   options.stdin_bytes = "3\r\n1\r\n";
-  const RunResult help = RunCommand(WithArguments({"--help"}), options);
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_TRUE(help.output.starts_with("Usage: bracket" + line_end)) << help.output;
-  EXPECT_NE(help.output.find("  --version  show the version and exit" + line_end),
-            std::string::npos);
-  EXPECT_TRUE(IsAscii(help.output));
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult help = RunCommand(WithArguments({"5", option}), options);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_TRUE(help.output.starts_with("Usage: bracket [OPTION]... [N]..." + line_end))
+        << help.output;
+    EXPECT_NE(help.output.find("  --charset=NAME  "), std::string::npos);
+    EXPECT_NE(help.output.find("  bracket 16 > bracket.txt"), std::string::npos);
+    EXPECT_TRUE(IsAscii(help.output));
+    EXPECT_EQ(help.error_output, "");
+  }
 
   const RunResult version = RunCommand(WithArguments({"--version"}), options);
   EXPECT_EQ(version.exit_code, 0);
@@ -120,22 +210,18 @@ TEST(CommandLineTest, HelpAndVersionAnswerWithoutTheDialogue) {
   EXPECT_EQ(version.error_output, "");
 }
 
-// Any other argument is left unread: the dialogue runs as without it.
-TEST(CommandLineTest, OtherArgumentsChangeNothing) {
-  RunOptions options;
-  options.stdin_bytes = "2\r\n1\r\n";
+// Help that cannot be written, and a bracket that cannot, end with exit code 1 and the report
+// on standard error.
+TEST(CommandLineTest, OutputThatCannotBeWrittenEndsWithExitCode1) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--frobnicate"}, {"5"}, {"x", "--help"}, {"-h"}}) {
+       {std::vector<std::string>{"--help"}, std::vector<std::string>{"5"}}) {
+    RunOptions options;
+    options.stdout_path = "/dev/full";
     const RunResult run = RunCommand(WithArguments(arguments), options);
-    EXPECT_EQ(run.output, Cp932(kAsk + kRows2 + kAsk + kRows1)) << arguments[0];
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 1) << arguments[0];
+    EXPECT_NE(run.error_output.find(Cp932("EInOutErrorがモジュール ")), std::string::npos)
+        << arguments[0];
   }
-}
-
-TEST(CommandLineTest, HelpThatCannotBeWrittenEndsWithExitCode1) {
-  RunOptions options;
-  options.stdout_path = "/dev/full";
-  EXPECT_EQ(RunCommand(WithArguments({"--help"}), options).exit_code, 1);
 }
 
 TEST(FailureTest, LettersEndWithExitCode1AndNoRows) {

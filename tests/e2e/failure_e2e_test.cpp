@@ -104,32 +104,47 @@ TEST(FailureReportTest, NameOfAProgramDeletedWhileItRuns) {
   RunOptions options;
   options.stdin_bytes = "zz\r\n";
   options.stdin_delay = std::chrono::milliseconds(500);
-  // The shell starts the copy on its own input, deletes the file, and waits for it.
-  const RunResult run =
-      RunCommand({"sh", "-c", "exec 3<&0; \"$1\" <&3 3<&- & sleep 0.2; rm -f \"$1\"; wait $!", "sh",
-                  copy.Path()},
-                 options);
+  // The copy's output passes through a reader that takes the blank line and the prompt, which
+  // come before any input, then deletes the file and passes the rest on.
+  const size_t ask_size = Cp932(kAsk).size();
+  const RunResult run = RunCommand(
+      {"bash", "-c",
+       "\"$1\" | { head -c \"$2\"; rm -f \"$1\"; cat; }; exit \"${PIPESTATUS[0]}\"", "bash",
+       copy.Path(), std::to_string(ask_size)},
+      options);
   const std::string head = Cp932("EInOutErrorがモジュール bracket-copy の ");
   EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
   EXPECT_EQ(run.exit_code, 1);
 }
 
 // A program whose file name is not ASCII names itself in code page 932, as the rest of the
-// report is: "ソ" is 83 5C there, whose second byte is a backslash.
-TEST(FailureReportTest, NonAsciiNameIsReportedInCodePage932) {
+// report is, in every locale: "ソ" is 83 5C there, whose second byte is a backslash, and what
+// code page 932 cannot hold ("é") is "?".
+TEST(FailureReportTest, NonAsciiNameIsReportedInCodePage932InEveryLocale) {
   const Platform& platform = TestPlatform();
   const bool windows = !platform.binutils_prefix.empty();
-  const std::string name = windows ? "ソフト.exe" : "ソフト";
-  const ProgramCopy copy(name);
-  std::vector<std::string> command = platform.command;
-  command.back() = copy.Path();
-  RunOptions options;
-  options.stdin_bytes = "zz\r\n";
-  options.locale = {"LC_ALL=C.UTF-8"};
-  const RunResult run = RunCommand(command, options);
-  const std::string head = Cp932("EInOutErrorがモジュール " + name + " の ");
-  EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
-  EXPECT_EQ(run.exit_code, 1);
+  const std::string suffix = windows ? ".exe" : "";
+  struct Case {
+    std::string file_name;
+    std::string reported;  // in code page 932
+  };
+  const Case cases[] = {{"ソフト" + suffix, Cp932("ソフト" + suffix)},
+                        {"café" + suffix, "caf?" + suffix}};
+  for (const Case& c : cases) {
+    const ProgramCopy copy(c.file_name);
+    std::vector<std::string> command = platform.command;
+    command.back() = copy.Path();
+    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LANG", "LC_ALL=ja_JP.SJIS"}) {
+      RunOptions options;
+      options.stdin_bytes = "zz\r\n";
+      options.locale = {locale};
+      const RunResult run = RunCommand(command, options);
+      const std::string head = Cp932("EInOutErrorがモジュール ") + c.reported + Cp932(" の ");
+      EXPECT_NE(run.output.find(head), std::string::npos)
+          << c.file_name << " under " << locale << ": " << run.output;
+      EXPECT_EQ(run.exit_code, 1);
+    }
+  }
 }
 
 TEST(FailureReportTest, FileGetsRowsThenTheReport) {
@@ -176,7 +191,9 @@ TEST(FailureReportTest, MissingOutputEndsWithExitCode1) {
   if (command.empty()) GTEST_SKIP() << "no way to start the program without standard output";
   const RunResult run = RunCommand(command, options);
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.error_output, "");
+  // The report that standard output cannot take goes to standard error.
+  std::string location;
+  EXPECT_EQ(run.error_output, ExpectReport(run.error_output, "I/O エラー (103)", &location));
   EXPECT_EQ(run.exit_code, 1);
 }
 
@@ -185,12 +202,13 @@ struct BrokenOutputCase {
   std::string input;
   std::string stdout_path;
   size_t read_limit;
+  std::string message;  // of the report on standard error; empty where it is the system's own
 };
 
 class BrokenOutputTest : public testing::TestWithParam<BrokenOutputCase> {};
 
 // Output that cannot take the bytes ends the run with exit code 1, promptly and without a
-// signal, whether or not the report itself gets through.
+// signal, and standard error gets the report that the output could not take.
 TEST_P(BrokenOutputTest, EndsWithExitCode1) {
   const BrokenOutputCase& c = GetParam();
   RunOptions options;
@@ -202,14 +220,25 @@ TEST_P(BrokenOutputTest, EndsWithExitCode1) {
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.error_output, "");
+  std::string location;
+  const std::string report = ExpectReport(run.error_output, c.message, &location);
+  if (c.message.empty()) {
+    EXPECT_EQ(run.error_output.substr(0, report.find('\n') + 1),
+              report.substr(0, report.find('\n') + 1));
+  } else {
+    EXPECT_EQ(run.error_output, report);
+  }
 }
+
+const std::string kDiskFull = "ディスクがいっぱいです";
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, BrokenOutputTest,
-    testing::Values(BrokenOutputCase{"FullDiskSmall", "3\r\n1\r\n", "/dev/full", SIZE_MAX},
-                    BrokenOutputCase{"FullDiskLarge", "100000\r\n1\r\n", "/dev/full", SIZE_MAX},
-                    BrokenOutputCase{"ReaderGoesAway", "50000000\r\n1\r\n", "", 100}),
+    testing::Values(
+        BrokenOutputCase{"FullDiskSmall", "3\r\n1\r\n", "/dev/full", SIZE_MAX, kDiskFull},
+        BrokenOutputCase{"FullDiskLarge", "100000\r\n1\r\n", "/dev/full", SIZE_MAX, kDiskFull},
+        BrokenOutputCase{"BadTokenOnFullDisk", "abc\n", "/dev/full", SIZE_MAX, kDiskFull},
+        BrokenOutputCase{"ReaderGoesAway", "50000000\r\n1\r\n", "", 100, ""}),
     [](const testing::TestParamInfo<BrokenOutputCase>& info) { return info.param.name; });
 
 }  // namespace

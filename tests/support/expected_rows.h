@@ -53,6 +53,12 @@ inline const std::string kShownRows5 =
     " L        └─┤ \r\n"
     " LL       ：└─5\r\n";
 
+inline const std::string kShownRows3 =
+    " SS       ：┌─1\r\n"
+    " S        ┌─┤ \r\n"
+    " SL       │ └─2\r\n"
+    "          ┤ \r\n"
+    " L        └─3\r\n";
 inline const std::string kShownRows2 =
     " S        ┌─1\r\n"
     "          ┤ \r\n"
