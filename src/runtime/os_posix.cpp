@@ -22,7 +22,7 @@
 
 // Set by the linker at the start of the image; the name is the linker's.
 extern "C" char
-    __executable_start;  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+    __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
 namespace runtime::os {
 namespace {

@@ -134,7 +134,12 @@ TEST(FailureReportTest, NonAsciiNameIsReportedInCodePage932InEveryLocale) {
     const ProgramCopy copy(c.file_name);
     std::vector<std::string> command = platform.command;
     command.back() = copy.Path();
-    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8", "LANG", "LC_ALL=ja_JP.SJIS"}) {
+    // Wine finds a file by its UTF-8 name only under a UTF-8 locale; the Windows program reads
+    // no locale of its own.
+    const std::vector<std::string> locales =
+        windows ? std::vector<std::string>{"LC_ALL=C.UTF-8"}
+                : std::vector<std::string>{"LC_ALL=C", "LC_ALL=C.UTF-8", "LANG", "LC_ALL=ja_JP.SJIS"};
+    for (const std::string& locale : locales) {
       RunOptions options;
       options.stdin_bytes = "zz\r\n";
       options.locale = {locale};

@@ -159,8 +159,10 @@ const std::vector<std::string> kUtf8Xterm = {"LANG=C.UTF-8", "TERM=xterm"};
 // A run on the test's terminal, up to the point where the probe has been asked.
 class ProbeTest : public testing::Test {
  protected:
-  void Start(bool echo = false) {
+  void SetUp() override {
     if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
+  }
+  void Start(bool echo = false) {
     child_ = StartOnTerminal(TestPlatform().command, kUtf8Xterm, echo);
     termios settings{};
     tcgetattr(child_.master, &settings);
