@@ -132,7 +132,7 @@ void RestoreAndRaise(int signal_number) {
   sigemptyset(&unblock);
   sigaddset(&unblock, signal_number);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signal_number);
+  static_cast<void>(raise(signal_number));
   struct sigaction again {};
   again.sa_handler = RestoreAndRaise;
   sigemptyset(&again.sa_mask);

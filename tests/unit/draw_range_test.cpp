@@ -37,7 +37,7 @@ TEST(DrawRangePreconditionTest, DebugBuildsStopAtABrokenPrecondition) {
 #ifdef NDEBUG
   GTEST_SKIP() << "preconditions are checked in debug builds";
 #else
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  testing::GTEST_FLAG(death_test_style) = "threadsafe";
   runtime::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   EXPECT_DEATH(bracket::DrawRange(output, 1, 2, std::string(32, 'S')), "FitsPathBound");
