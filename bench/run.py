@@ -3,9 +3,11 @@
 
 Usage: python3 bench/run.py BUILD_DIR [--n 4194304] [--rounds 5]
 
-Prints bytes per second into /dev/null and through a pipe, the two ratios (bracket's speed over
-the reference's; both writers widen the pipe), peak resident size for a small and a large bracket, and the start-up cost of
-a run for n = 1 against a static hello-world.
+Prints bytes per second into /dev/null and through a pipe, the two ratios as measured (bracket's
+speed over the reference's; through the pipe both writers widen it and the reference stores
+every byte before writing it), peak resident size for a small and a large bracket, and the
+start-up cost of a run for n = 1 against a static hello-world. A goal may be missed; the ratio
+is printed as it is.
 """
 import argparse
 import os
@@ -83,11 +85,13 @@ def main():
         subprocess.run(["cat", same_size.name], stdout=subprocess.DEVNULL, check=True)
         compare(args.rounds, size, "into /dev/null", f"{bracket} < {input_path} > /dev/null",
                 "cat from the page cache", f"cat {same_size.name} > /dev/null", "goal >= 0.5")
-    # bracket widens a pipe it writes to, as any writer may, so the reference does too: the
-    # ratio then shows the cost of making the rows.
+    # bracket widens a pipe it writes to, as any writer may, so the reference does too, and it
+    # stores every byte before it writes it: the ratio then shows the cost of making the rows
+    # over the least that one thread producing its output must do.
     piped = f"{bracket} < {input_path} | cat > /dev/null"
-    compare(args.rounds, size, "through a pipe", piped, "plain writer on a widened pipe",
-            f"{writer} {size} --widen | cat > /dev/null", "goal >= 0.5")
+    compare(args.rounds, size, "through a pipe", piped,
+            "writer that stores each byte, on a widened pipe",
+            f"{writer} {size} --widen | cat > /dev/null", "goal >= 0.9")
 
     small, large = peak_rss_kib(bracket, 2), peak_rss_kib(bracket, 1 << 24)
     print(f"peak resident size: n = 2 {small} KiB, n = 2^24 {large} KiB, "

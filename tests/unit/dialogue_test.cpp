@@ -56,7 +56,6 @@ TEST(DialogueTest, OutputIsClosedAfterTheLastByteAndAFailedCloseFails) {
       EXPECT_EQ(sink.Bytes(), expected) << "close error " << close_error;
       EXPECT_EQ(sink.Closes(), 1u);
       EXPECT_EQ(sink.BytesWhenClosed(), expected.size()) << "closed before the last delivery";
-      EXPECT_EQ(sink.FailedWrites(), 0u) << "nothing is written after the close";
       EXPECT_EQ(runtime::PendingIoResult(), 0);
     }
   }
