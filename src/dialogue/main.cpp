@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     case Invocation::Action::kUsageError:
       return dialogue::RunToEnd(streams, [&] {
         // Standard error is the only place left to tell of its own failure; the exit code is 2.
-        runtime::WriteText(console.Error(),
-                           dialogue::UsageErrorText(invocation.problem, line_end), 0);
+        runtime::WriteText(console.Error(), dialogue::UsageErrorText(invocation.problem, line_end),
+                           0);
         runtime::EndWrite(console.Error());
         runtime::TakeIoResult();
         return 2;

@@ -15,14 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/os.h"
-
 #include "runtime/byte_stream.h"
+#include "runtime/os.h"
 #include "runtime/text_input.h"
 
 // Set by the linker at the start of the image; the name is the linker's.
-extern "C" char
-    __executable_start;  // NOLINT(bugprone-reserved-identifier)
+extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
 namespace runtime::os {
 namespace {
@@ -108,10 +106,11 @@ std::optional<std::vector<std::string_view>> Utf8Characters(std::string_view tex
   size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                                        : lead >= 0xE0 && lead < 0xF0   ? 3
-                                        : lead >= 0xF0 && lead < 0xF5   ? 4
-                                                                        : 0;
+    const size_t length = lead < 0x80                   ? 1
+                          : lead >= 0xC2 && lead < 0xE0 ? 2
+                          : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                        : 0;
     if (length == 0 || i + length > text.size()) return std::nullopt;
     char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {

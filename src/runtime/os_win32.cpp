@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/os.h"
-
 #include "runtime/byte_stream.h"
+#include "runtime/os.h"
 #include "runtime/text_input.h"
 
 namespace runtime::os {
@@ -110,9 +109,8 @@ std::string ExecutableFileName() {
     path.resize(path.size() * 2);
   }
   const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  const int size =
-      WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
-                          static_cast<int>(name.size()), nullptr, 0, "?", nullptr);
+  const int size = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
+                                       static_cast<int>(name.size()), nullptr, 0, "?", nullptr);
   if (size <= 0) return "bracket.exe";
   std::string converted(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),

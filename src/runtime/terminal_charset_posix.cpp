@@ -36,7 +36,8 @@ bool IsIconvFailure(iconv_t cd) {
 // Converts with iconv into the target set, and into UTF-32 for the code point.
 class IconvCharset : public TerminalCharset {
  public:
-  IconvCharset(iconv_t to_target, iconv_t to_unicode) : to_target_(to_target), to_unicode_(to_unicode) {}
+  IconvCharset(iconv_t to_target, iconv_t to_unicode)
+      : to_target_(to_target), to_unicode_(to_unicode) {}
   ~IconvCharset() override {
     iconv_close(to_target_);
     iconv_close(to_unicode_);
@@ -142,9 +143,9 @@ void RestoreAndRaise(int signal_number) {
 
 struct ProbeOutcome {
   int ambiguous_width = 1;
-  std::string typed;            // bytes typed while the probe waited
-  bool all_answered = true;     // whether the sentinel's answer came
-  AnswerReader answers;         // its state, for answers that come late
+  std::string typed;         // bytes typed while the probe waited
+  bool all_answered = true;  // whether the sentinel's answer came
+  AnswerReader answers;      // its state, for answers that come late
 };
 
 constexpr std::chrono::milliseconds kProbeDeadline{1000};
@@ -178,7 +179,15 @@ ProbeOutcome Probe(int output_fd, int answer_fd, std::string_view glyph) {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(answer_fd, TCSANOW, &raw) == 0) {
     const std::string request =
-        "\x1b" "7" "\x1b[6n" + std::string(glyph) + "\x1b[6n" "\x1b" "8" "\x1b[K" "\x1b[c";
+        "\x1b"
+        "7"
+        "\x1b[6n" +
+        std::string(glyph) +
+        "\x1b[6n"
+        "\x1b"
+        "8"
+        "\x1b[K"
+        "\x1b[c";
     bool asked = WriteAll(output_fd, request);
     const auto deadline = std::chrono::steady_clock::now() + kProbeDeadline;
     while (asked && !outcome.answers.AttributesSeen() && g_interrupted == 0) {
@@ -313,8 +322,9 @@ Streams OpenStreams(const Request& request) {
       ambiguous_width = probe.ambiguous_width;
       if (probe.probed_input && input != nullptr) {
         const bool late = !probe.outcome.all_answered;
-        input = std::make_unique<ProbedTerminalSource>(
-            std::move(input), std::move(probe.outcome.typed), late ? &probe.outcome.answers : nullptr);
+        input =
+            std::make_unique<ProbedTerminalSource>(std::move(input), std::move(probe.outcome.typed),
+                                                   late ? &probe.outcome.answers : nullptr);
       }
     }
     streams.output = std::make_unique<RenderingSink>(std::move(streams.output), std::move(charset),

@@ -38,9 +38,9 @@ std::optional<std::string> InCodePage(UINT code_page, const std::wstring& units)
   const bool utf8 = code_page == CP_UTF8;
   BOOL defaulted = FALSE;
   char buffer[16];
-  const int size = WideCharToMultiByte(code_page, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
-                                       units.data(), static_cast<int>(units.size()), buffer,
-                                       sizeof buffer, nullptr, utf8 ? nullptr : &defaulted);
+  const int size = WideCharToMultiByte(
+      code_page, utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS, units.data(),
+      static_cast<int>(units.size()), buffer, sizeof buffer, nullptr, utf8 ? nullptr : &defaulted);
   if (size <= 0 || defaulted) return std::nullopt;
   return std::string(buffer, static_cast<size_t>(size));
 }
@@ -196,8 +196,8 @@ Streams OpenStreams(const Request& request) {
   streams.output = ShownOutput(os::OpenOutputSink(os::OutputStream::kOutput), STD_OUTPUT_HANDLE,
                                request, request.measure);
   // Standard error measures nothing of its own.
-  streams.error = ShownOutput(os::OpenOutputSink(os::OutputStream::kError), STD_ERROR_HANDLE,
-                              request, false);
+  streams.error =
+      ShownOutput(os::OpenOutputSink(os::OutputStream::kError), STD_ERROR_HANDLE, request, false);
   return streams;
 }
 

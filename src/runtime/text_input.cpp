@@ -54,8 +54,8 @@ void TextInput::ReachEndMarker() {
 
 bool TextInput::EndedOnOutputLine() const {
   if (!at_end_ || tied_ == nullptr || tied_->BytesPut() != end_mark_) return false;
-  const bool line_end_echoed = echoed_ && read_mark_ == end_mark_ &&
-                               (last_read_byte_ == '\r' || last_read_byte_ == '\n');
+  const bool line_end_echoed =
+      echoed_ && read_mark_ == end_mark_ && (last_read_byte_ == '\r' || last_read_byte_ == '\n');
   return !line_end_echoed;
 }
 

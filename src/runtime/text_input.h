@@ -59,9 +59,9 @@ class TextInput {
   size_t size_ = 0;
   bool at_end_ = false;
   bool echoed_ = false;
-  int last_read_byte_ = -1;    // the last byte of the last read that gave any
-  uint64_t read_mark_ = 0;     // the tied output's count of bytes at that read
-  uint64_t end_mark_ = 0;      // and when the end came
+  int last_read_byte_ = -1;  // the last byte of the last read that gave any
+  uint64_t read_mark_ = 0;   // the tied output's count of bytes at that read
+  uint64_t end_mark_ = 0;    // and when the end came
 };
 
 // Skips bytes of 0x20 or below, takes a token of at most 32 bytes above 0x20 and converts it.

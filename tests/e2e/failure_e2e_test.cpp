@@ -108,9 +108,8 @@ TEST(FailureReportTest, NameOfAProgramDeletedWhileItRuns) {
   // come before any input, then deletes the file and passes the rest on.
   const size_t ask_size = Cp932(kAsk).size();
   const RunResult run = RunCommand(
-      {"bash", "-c",
-       "\"$1\" | { head -c \"$2\"; rm -f \"$1\"; cat; }; exit \"${PIPESTATUS[0]}\"", "bash",
-       copy.Path(), std::to_string(ask_size)},
+      {"bash", "-c", "\"$1\" | { head -c \"$2\"; rm -f \"$1\"; cat; }; exit \"${PIPESTATUS[0]}\"",
+       "bash", copy.Path(), std::to_string(ask_size)},
       options);
   const std::string head = Cp932("EInOutErrorがモジュール bracket-copy の ");
   EXPECT_NE(run.output.find(head), std::string::npos) << Utf8FromCp932(run.output);
@@ -137,8 +136,9 @@ TEST(FailureReportTest, NonAsciiNameIsReportedInCodePage932InEveryLocale) {
     // Wine finds a file by its UTF-8 name only under a UTF-8 locale; the Windows program reads
     // no locale of its own.
     const std::vector<std::string> locales =
-        windows ? std::vector<std::string>{"LC_ALL=C.UTF-8"}
-                : std::vector<std::string>{"LC_ALL=C", "LC_ALL=C.UTF-8", "LANG", "LC_ALL=ja_JP.SJIS"};
+        windows
+            ? std::vector<std::string>{"LC_ALL=C.UTF-8"}
+            : std::vector<std::string>{"LC_ALL=C", "LC_ALL=C.UTF-8", "LANG", "LC_ALL=ja_JP.SJIS"};
     for (const std::string& locale : locales) {
       RunOptions options;
       options.stdin_bytes = "zz\r\n";

@@ -24,7 +24,15 @@ enum class Answer { kNarrow, kWide, kNone };
 // The question: the cursor saved, its position asked for before and after the probe glyph, the
 // cursor put back and the glyph erased, then the device attributes as the end of the answers.
 std::string ProbeRequest(const std::string& glyph) {
-  return "\x1b" "7" "\x1b[6n" + glyph + "\x1b[6n" "\x1b" "8" "\x1b[K" "\x1b[c";
+  return "\x1b"
+         "7"
+         "\x1b[6n" +
+         glyph +
+         "\x1b[6n"
+         "\x1b"
+         "8"
+         "\x1b[K"
+         "\x1b[c";
 }
 
 std::string ProbeAnswer(Answer answer) {
@@ -110,36 +118,68 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, TerminalTest,
     testing::Values(
         // No set named: UTF-8, the set of nearly every terminal.
-        TerminalCase{"C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk,
+        TerminalCase{
+            "C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk, kShownRows5},
+        TerminalCase{"Posix",
+                     {"LC_ALL=POSIX", "TERM=xterm"},
+                     Answer::kNarrow,
+                     kProbeGlyph,
+                     kAsk,
                      kShownRows5},
-        TerminalCase{"Posix", {"LC_ALL=POSIX", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk,
-                     kShownRows5},
-        TerminalCase{"NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk,
-                     kShownRows5},
-        TerminalCase{"Utf8", {"LANG=C.UTF-8", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk,
+        TerminalCase{
+            "NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk, kShownRows5},
+        TerminalCase{"Utf8",
+                     {"LANG=C.UTF-8", "TERM=xterm"},
+                     Answer::kNarrow,
+                     kProbeGlyph,
+                     kAsk,
                      kShownRows5},
         // A terminal that shows ambiguous characters two columns wide needs no fill.
-        TerminalCase{"Utf8Wide", {"LANG=C.UTF-8", "TERM=xterm"}, Answer::kWide, kProbeGlyph, kAsk,
-                     kRows5},
-        TerminalCase{"Utf8Silent", {"LANG=C.UTF-8", "TERM=xterm"}, Answer::kNone, kProbeGlyph,
-                     kAsk, kShownRows5},
-        // A locale that is not installed still counts by its name.
-        TerminalCase{"Utf8NotInstalled", {"LC_CTYPE=xx_XX.UTF-8", "TERM=xterm"}, Answer::kWide,
-                     kProbeGlyph, kAsk, kRows5},
-        TerminalCase{"LcAllWins", {"LC_ALL=ja_JP.SJIS", "LANG=C.UTF-8", "TERM=xterm"},
-                     Answer::kNarrow, "", Cp932(kAsk), Cp932(kRows5)},
-        TerminalCase{"DumbTerminal", {"LANG=C.UTF-8", "TERM=dumb"}, Answer::kNarrow, "", kAsk,
+        TerminalCase{
+            "Utf8Wide", {"LANG=C.UTF-8", "TERM=xterm"}, Answer::kWide, kProbeGlyph, kAsk, kRows5},
+        TerminalCase{"Utf8Silent",
+                     {"LANG=C.UTF-8", "TERM=xterm"},
+                     Answer::kNone,
+                     kProbeGlyph,
+                     kAsk,
                      kShownRows5},
+        // A locale that is not installed still counts by its name.
+        TerminalCase{"Utf8NotInstalled",
+                     {"LC_CTYPE=xx_XX.UTF-8", "TERM=xterm"},
+                     Answer::kWide,
+                     kProbeGlyph,
+                     kAsk,
+                     kRows5},
+        TerminalCase{"LcAllWins",
+                     {"LC_ALL=ja_JP.SJIS", "LANG=C.UTF-8", "TERM=xterm"},
+                     Answer::kNarrow,
+                     "",
+                     Cp932(kAsk),
+                     Cp932(kRows5)},
+        TerminalCase{
+            "DumbTerminal", {"LANG=C.UTF-8", "TERM=dumb"}, Answer::kNarrow, "", kAsk, kShownRows5},
         TerminalCase{"NoTerm", {"LANG=C.UTF-8", "TERM"}, Answer::kNarrow, "", kAsk, kShownRows5},
         // The Shift_JIS family gets the program's bytes and no probe.
-        TerminalCase{"ShiftJis", {"LC_ALL=ja_JP.SJIS", "TERM=xterm"}, Answer::kNarrow, "",
-                     Cp932(kAsk), Cp932(kRows5)},
-        TerminalCase{"EucJp", {"LC_ALL=ja_JP.eucJP", "TERM=xterm"}, Answer::kNarrow,
-                     InCharset(kProbeGlyph, "EUC-JP"), InCharset(kAsk, "EUC-JP"),
-                     InCharset(kShownRows5, "EUC-JP"), "EUC-JP"},
+        TerminalCase{"ShiftJis",
+                     {"LC_ALL=ja_JP.SJIS", "TERM=xterm"},
+                     Answer::kNarrow,
+                     "",
+                     Cp932(kAsk),
+                     Cp932(kRows5)},
+        TerminalCase{"EucJp",
+                     {"LC_ALL=ja_JP.eucJP", "TERM=xterm"},
+                     Answer::kNarrow,
+                     InCharset(kProbeGlyph, "EUC-JP"),
+                     InCharset(kAsk, "EUC-JP"),
+                     InCharset(kShownRows5, "EUC-JP"),
+                     "EUC-JP"},
         // A set without the glyph: no probe, and "?" for each column of what it cannot hold.
-        TerminalCase{"Latin1", {"LC_ALL=en_US.ISO-8859-1", "TERM=xterm"}, Answer::kNarrow, "",
-                     QuestionMarks(Cp932(kAsk)), QuestionMarks(Cp932(kRows5))}),
+        TerminalCase{"Latin1",
+                     {"LC_ALL=en_US.ISO-8859-1", "TERM=xterm"},
+                     Answer::kNarrow,
+                     "",
+                     QuestionMarks(Cp932(kAsk)),
+                     QuestionMarks(Cp932(kRows5))}),
     [](const testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
 // Pipes and files carry the program's bytes in every locale.

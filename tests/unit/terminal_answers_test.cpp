@@ -25,7 +25,13 @@ TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
   const AnswerCase cases[] = {
       {"Narrow", "\x1b[3;1R\x1b[3;2R\x1b[?62;22c", "", {{3, 1}, {3, 2}}, true},
       {"TypedAround", "5\n\x1b[12;40Rx\x1b[?1;2c1\n", "5\nx1\n", {{12, 40}}, true},
-      {"LoneEscape", "\x1b" "5\n", "\x1b" "5\n", {}, false},
+      {"LoneEscape",
+       "\x1b"
+       "5\n",
+       "\x1b"
+       "5\n",
+       {},
+       false},
       {"EscapeThenAnswer", "\x1b\x1b[1;1R", "\x1b", {{1, 1}}, false},
       {"NotAnAnswer", "\x1b[1;2X\x1b[A", "\x1b[1;2X\x1b[A", {}, false},
       {"NoRow", "\x1b[;5R", "\x1b[;5R", {}, false},
@@ -66,8 +72,7 @@ TEST(ProbedTerminalSourceTest, TypedAheadFirstAndLateAnswersDropped) {
     std::string unused;
     probe_state.Take("\x1b[3;", unused);  // an answer cut off by the deadline
     auto terminal = std::make_unique<runtime::MemorySource>("1R2\n\x1b[?62c\x1b");
-    runtime::ProbedTerminalSource source(std::move(terminal), "5\n",
-                                         late ? &probe_state : nullptr);
+    runtime::ProbedTerminalSource source(std::move(terminal), "5\n", late ? &probe_state : nullptr);
     std::string read;
     char buffer[3];
     for (;;) {

@@ -10,10 +10,10 @@
 #include "cp932.h"
 #include "dialogue/prompt.h"
 #include "expected_rows.h"
-#include "runtime/memory_stream.h"
 #include "runtime/east_asian_width.h"
-#include "runtime/terminal_charset.h"
+#include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
+#include "runtime/terminal_charset.h"
 #include "runtime/text_output.h"
 
 namespace {
@@ -94,8 +94,8 @@ TEST_F(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
     runtime::TextOutput output(screen.sink.get(), runtime::Delivery::kEachStatement);
     bracket::DrawRange(output, 1, 5, " ");
     // A terminal that shows box drawing two columns wide needs no fill.
-    EXPECT_EQ(screen.terminal->Bytes(), ambiguous_width == 1 ? testing_support::kShownRows5
-                                                             : testing_support::kRows5);
+    EXPECT_EQ(screen.terminal->Bytes(),
+              ambiguous_width == 1 ? testing_support::kShownRows5 : testing_support::kRows5);
   }
 }
 
@@ -161,8 +161,8 @@ TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
     std::string shown;
   };
   const Case cases[] = {
-      {"EUC-JP", Cp932("┌"), "\xA8\xA3\xA8\xA1"},          // "┌─" in EUC-JP
-      {"EUC-JP", Cp932("：ｱ"), "\xA1\xA7\x8E\xB1"},        // fullwidth colon, half-width kana
+      {"EUC-JP", Cp932("┌"), "\xA8\xA3\xA8\xA1"},    // "┌─" in EUC-JP
+      {"EUC-JP", Cp932("：ｱ"), "\xA1\xA7\x8E\xB1"},  // fullwidth colon, half-width kana
       {"ISO-8859-1", Cp932("┌┤1"), "????1"},
       {"ISO-8859-1", std::string(dialogue::kPrompt), "n [1 " + std::string(16, '?') + "] ? "},
   };
@@ -179,8 +179,8 @@ TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
 TEST_F(TerminalRenderingTest, OnlyAsciiCompatibleSetsAreConverters) {
   EXPECT_NE(Converter("UTF-8"), nullptr);
   EXPECT_NE(Converter("utf8"), nullptr) << "names compare without case or dashes";
-  for (const char* name : {"UTF-16", "UTF-16LE", "UTF-32", "UTF-7", "ISO-2022-JP", "EBCDIC-US",
-                           "NO-SUCH-SET"}) {
+  for (const char* name :
+       {"UTF-16", "UTF-16LE", "UTF-32", "UTF-7", "ISO-2022-JP", "EBCDIC-US", "NO-SUCH-SET"}) {
     EXPECT_EQ(Converter(name), nullptr) << name;
   }
 }
@@ -197,8 +197,10 @@ TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
       {U'\u00A7', 1, 2}, {U'\uFF71', 1, 1}, {U'\u2010', 1, 2}, {U'\U00020000', 2, 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 1), c.narrow) << std::hex << static_cast<uint32_t>(c.code_point);
-    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 2), c.wide) << std::hex << static_cast<uint32_t>(c.code_point);
+    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 1), c.narrow)
+        << std::hex << static_cast<uint32_t>(c.code_point);
+    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 2), c.wide)
+        << std::hex << static_cast<uint32_t>(c.code_point);
   }
 }
 
