@@ -242,13 +242,12 @@ TerminalProbe ProbeStandardOutput(TerminalCharset& charset, bool reads_input) {
   if (isatty(STDIN_FILENO) == 1 && SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
     answer_fd = STDIN_FILENO;
   } else {
+    // /dev/tty is the controlling terminal, which standard output is when it belongs to this
+    // session (a descriptor of /dev/tty itself names no particular terminal to compare).
+    if (tcgetsid(STDOUT_FILENO) != getsid(0)) return probe;
     answer_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (answer_fd < 0) return probe;
     own_fd = true;
-    if (!SameTerminal(answer_fd, STDOUT_FILENO)) {
-      close(answer_fd);
-      return probe;
-    }
   }
   const bool reads_that_terminal = reads_input && !own_fd;
   int waiting = 0;

@@ -283,6 +283,19 @@ TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
   ExpectSettingsRestored();
 }
 
+// With standard input elsewhere the answers come from the controlling terminal: numbers on
+// the command line are drawn as a wide terminal shows them.
+TEST_F(ProbeTest, TerminalIsAskedWhenInputIsElsewhere) {
+  std::vector<std::string> command = {"sh", "-c", "exec \"$0\" \"$@\" </dev/null"};
+  command.insert(command.end(), TestPlatform().command.begin(), TestPlatform().command.end());
+  command.push_back("2");
+  child_ = StartOnTerminal(command, kUtf8Xterm);
+  AwaitProbe();
+  Type(child_.master, ProbeAnswer(Answer::kWide));
+  EXPECT_EQ(ReadTerminalUntil(child_.master, kRows2, 10s), kRows2);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
 // The end of input right after the prompt moves a terminal to a new line, unless a line end
 // was typed after the prompt, whose echo already did.
 TEST(EndOfInputTest, TerminalGetsALineEndAfterThePrompt) {
