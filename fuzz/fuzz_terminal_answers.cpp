@@ -6,28 +6,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_input.h"
 #include "runtime/terminal_answers.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
+using fuzzing::Require;
 
 std::string Typed(const std::string& bytes, const std::string& cuts, int* width) {
   runtime::AnswerReader reader;
   std::string typed;
-  size_t at = 0;
-  for (size_t i = 0; at < bytes.size(); ++i) {
-    const size_t piece =
-        cuts.empty() ? bytes.size() : 1 + static_cast<unsigned char>(cuts[i % cuts.size()]) % 8;
-    const size_t size = std::min(piece, bytes.size() - at);
-    reader.Take(std::string_view(bytes).substr(at, size), typed);
-    at += size;
-  }
+  fuzzing::ForEachPiece(bytes, cuts, [&](const char* piece, size_t size) {
+    reader.Take(std::string_view(piece, size), typed);
+  });
   reader.Release(typed);
   *width = runtime::MovedColumns(reader.Positions());
   return typed;
@@ -45,12 +36,10 @@ bool IsSubsequence(const std::string& part, const std::string& whole) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1) return 0;
-  // The first byte says how many of the following bytes give the piece sizes.
-  const size_t cut_count = std::min<size_t>(data[0] % 16, size - 1);
-  const std::string cuts(reinterpret_cast<const char*>(data) + 1, cut_count);
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1 + cut_count,
-                          size - 1 - cut_count);
+  fuzzing::CutInput input;
+  if (!fuzzing::SplitInput(data, size, input)) return 0;
+  const std::string& bytes = input.bytes;
+  const std::string& cuts = input.cuts;
   int whole_width = 0;
   int cut_width = 0;
   const std::string whole = Typed(bytes, "", &whole_width);

@@ -1,10 +1,12 @@
 #include "dialogue/command_line.h"
 #include "dialogue/program.h"
+#include "runtime/charset_name.h"
+#include "runtime/code_page_converter.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
+#include "runtime/standard_streams.h"
 #include "runtime/statement_check.h"
-#include "runtime/terminal_charset.h"
 #include "runtime/text_output.h"
 
 namespace {
@@ -23,9 +25,17 @@ int WriteAnswer(runtime::TextOutput& output, const std::string& text, int exit_c
 
 int main(int argc, char** argv) {
   runtime::os::PrepareProcess();
-  const Invocation invocation =
-      dialogue::ParseCommandLine(argc, argv, runtime::terminal::IsWritableCharset);
   runtime::terminal::Request request;
+  // A set asked for is opened once, when its name is checked.
+  const Invocation invocation =
+      dialogue::ParseCommandLine(argc, argv, [&request](std::string_view name) {
+        if (runtime::IsShiftJisFamily(name)) {
+          request.converter.reset();
+          return true;
+        }
+        request.converter = runtime::OpenConverter(name);
+        return request.converter != nullptr;
+      });
   request.charset = invocation.charset;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||

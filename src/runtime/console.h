@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/terminal_charset.h"
+#include "runtime/standard_streams.h"
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 

@@ -1,6 +1,5 @@
 // The POSIX backend: file descriptors 0, 1 and 2, errno codes and /proc/self/exe.
 #include <fcntl.h>
-#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "runtime/byte_stream.h"
+#include "runtime/iconv_conversion.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
 
@@ -130,34 +130,17 @@ std::optional<std::vector<std::string_view>> Utf8Characters(std::string_view tex
   return characters;
 }
 
-// iconv_open's failure is the value -1 as a handle.
-bool IsIconvFailure(iconv_t cd) {
-  return cd == reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
-}
-
 // A UTF-8 name in code page 932, "?" for each character that code page 932 cannot hold; a name
 // that is not UTF-8 (or a system without the converter) keeps its bytes.
 std::string NameInCodePage932(const std::string& name) {
   const std::optional<std::vector<std::string_view>> characters = Utf8Characters(name);
   if (!characters) return name;
-  const iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (IsIconvFailure(cd)) return name;
+  std::optional<IconvConversion> to_code_page_932 = IconvConversion::Open("CP932", "UTF-8");
+  if (!to_code_page_932) return name;
   std::string converted;
   for (const std::string_view character : *characters) {
-    char out[8];
-    char* in = const_cast<char*>(character.data());
-    size_t in_left = character.size();
-    char* next = out;
-    size_t out_left = sizeof out;
-    if (iconv(cd, &in, &in_left, &next, &out_left) == static_cast<size_t>(-1) || in_left != 0 ||
-        next == out) {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      converted += '?';
-    } else {
-      converted.append(out, static_cast<size_t>(next - out));
-    }
+    if (!to_code_page_932->ConvertCharacter(character, converted)) converted += '?';
   }
-  iconv_close(cd);
   return converted;
 }
 

@@ -6,21 +6,13 @@
 #include <string>
 
 #include "runtime/byte_stream.h"
+#include "runtime/code_pages_win32.h"
+#include "runtime/last_error_win32.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
 
 namespace runtime::os {
 namespace {
-
-constexpr int32_t kDiskFullCode = 101;
-
-// The code of a failed call; a failure that leaves no code of its own still fails, as a fault
-// of the device.
-int32_t CodeForLastError(DWORD fault = ERROR_WRITE_FAULT) {
-  const DWORD error = GetLastError();
-  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFullCode;
-  return static_cast<int32_t>(error != NO_ERROR ? error : fault);
-}
 
 // A standard handle that is there and usable, or null.
 HANDLE StandardHandle(DWORD which) {
@@ -70,8 +62,6 @@ class HandleSink : public ByteSink {
  private:
   HANDLE handle_;
 };
-
-constexpr UINT kProgramCodePage = 932;
 
 }  // namespace
 

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "runtime/byte_stream.h"
 
 namespace runtime {
 
@@ -42,24 +39,5 @@ class AnswerReader {
 // The width of a probe glyph written between two cursor-position requests: how far the cursor
 // moved, when the two answers came and it moved by one or two columns on the same row; else 1.
 int MovedColumns(const std::vector<AnswerReader::Position>& positions);
-
-// Standard input from a terminal that was probed: first the bytes typed while the probe waited,
-// then the terminal's own input. When the probe's answers did not all come in time, answers
-// that arrive late are dropped from it: `late_answers` is the probe's reader, which may hold
-// the start of one.
-class ProbedTerminalSource : public ByteSource {
- public:
-  ProbedTerminalSource(std::unique_ptr<ByteSource> terminal, std::string typed_ahead,
-                       const AnswerReader* late_answers);
-  ReadOutcome Read(char* data, size_t capacity) override;
-
- private:
-  std::unique_ptr<ByteSource> terminal_;
-  std::string ready_;  // bytes to give before reading again
-  bool drop_late_answers_;
-  AnswerReader late_answers_;
-  bool ended_ = false;
-  int32_t end_error_ = 0;  // the code of the failed read that ended the terminal's input
-};
 
 }  // namespace runtime

@@ -18,32 +18,7 @@ constexpr std::string_view kHeavyHorizontal = "\x84\xAA";  // "━"
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kReplacement = "?";  // one for each column of what does not convert
 
-// Characters whose conversion tells whether a set shifts state: "あ", "┌", the half-width "ｱ".
-constexpr std::string_view kShiftProbes[] = {"\x82\xA0", "\x84\xA1", "\xB1"};
-
 }  // namespace
-
-bool IsAsciiCompatible(TerminalCharset& charset) {
-  std::string out;
-  for (int byte = 0x20; byte <= 0x7E; ++byte) {
-    const std::string character(1, static_cast<char>(byte));
-    out.clear();
-    if (!charset.Convert(character, out) || out != character) return false;
-  }
-  for (const std::string_view line_end : {"\r", "\n"}) {
-    out.clear();
-    if (!charset.Convert(line_end, out) || out != line_end) return false;
-  }
-  for (const std::string_view character : kShiftProbes) {
-    out.clear();
-    charset.Convert(character, out);
-    if (out.find_first_of("\x1b\x0e\x0f") != std::string::npos) return false;
-    // ASCII right after it must still be itself.
-    out.clear();
-    if (!charset.Convert("A", out) || out != "A") return false;
-  }
-  return true;
-}
 
 std::string_view FillAfter(char32_t code_point) {
   if (code_point < kFirstBoxDrawing || code_point - kFirstBoxDrawing >= kRightArms.size()) {
@@ -60,7 +35,7 @@ std::string_view FillAfter(char32_t code_point) {
 }
 
 RenderingSink::RenderingSink(std::unique_ptr<ByteSink> terminal,
-                             std::unique_ptr<TerminalCharset> charset, int ambiguous_width,
+                             std::shared_ptr<CodePageConverter> charset, int ambiguous_width,
                              CursorColumn* cursor)
     : terminal_(std::move(terminal)),
       charset_(std::move(charset)),

@@ -8,33 +8,14 @@
 #include <vector>
 
 #include "runtime/byte_stream.h"
+#include "runtime/code_page_converter.h"
 
 namespace runtime {
-
-// The platform's converter from code page 932 into the character set a terminal or a file is
-// shown in.
-class TerminalCharset {
- public:
-  virtual ~TerminalCharset() = default;
-  // Appends one code page 932 character (a single byte, or a lead and a trail byte) in the
-  // target set and returns its code point; appends nothing and returns nothing when the
-  // character does not convert or the set cannot hold it.
-  virtual std::optional<char32_t> Convert(std::string_view character, std::string& out) = 0;
-};
-
-// Whether a converter's set can stand in for ASCII on a terminal: printable ASCII, CR and LF
-// convert to themselves, and nothing it writes for other characters shifts into another state.
-bool IsAsciiCompatible(TerminalCharset& charset);
 
 // The code page 932 character that follows a two-column character the terminal shows one
 // column wide: the horizontal line that continues a box-drawing stroke running to the right
 // edge ("─" light, "━" heavy), otherwise a space.
 std::string_view FillAfter(char32_t code_point);
-
-// Whether a byte starts a two-byte code page 932 character.
-inline bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // A console that tells the column its cursor stands in, so that the width it gives ambiguous
 // characters can be measured on the first one written.
@@ -55,7 +36,7 @@ class RenderingSink : public ByteSink {
  public:
   // `ambiguous_width` is the columns the terminal gives East Asian ambiguous characters; with
   // a cursor to ask, it is measured on the first such character instead.
-  RenderingSink(std::unique_ptr<ByteSink> terminal, std::unique_ptr<TerminalCharset> charset,
+  RenderingSink(std::unique_ptr<ByteSink> terminal, std::shared_ptr<CodePageConverter> charset,
                 int ambiguous_width, CursorColumn* cursor = nullptr);
   WriteOutcome Write(const char* data, size_t size) override;
   int32_t Close() override;
@@ -70,7 +51,7 @@ class RenderingSink : public ByteSink {
   bool Deliver(WriteOutcome* failure);
 
   std::unique_ptr<ByteSink> terminal_;
-  std::unique_ptr<TerminalCharset> charset_;
+  std::shared_ptr<CodePageConverter> charset_;
   int ambiguous_width_;
   CursorColumn* cursor_;  // set until the width is measured
   std::string carried_;   // a lead byte whose trail byte has not come yet

@@ -7,6 +7,7 @@
 
 #include "runtime/charset_name.h"
 #include "runtime/memory_stream.h"
+#include "runtime/probed_terminal_source.h"
 
 namespace {
 

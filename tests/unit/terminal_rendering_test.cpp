@@ -13,7 +13,7 @@
 #include "runtime/east_asian_width.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
-#include "runtime/terminal_charset.h"
+#include "runtime/code_page_converter.h"
 #include "runtime/text_output.h"
 
 namespace {
@@ -21,13 +21,13 @@ namespace {
 using testing_support::Cp932;
 
 // A converter into the named set, or null where this system has none.
-std::unique_ptr<runtime::TerminalCharset> Converter(const char* name) {
-  return runtime::terminal::OpenConverter(name);
+std::unique_ptr<runtime::CodePageConverter> Converter(const char* name) {
+  return runtime::OpenConverter(name);
 }
 
 // A rendering sink over a memory terminal of the given set and ambiguous width.
 struct RenderedTerminal {
-  explicit RenderedTerminal(std::unique_ptr<runtime::TerminalCharset> charset,
+  explicit RenderedTerminal(std::unique_ptr<runtime::CodePageConverter> charset,
                             int ambiguous_width = 1, runtime::CursorColumn* cursor = nullptr) {
     auto owned = std::make_unique<runtime::MemorySink>();
     terminal = owned.get();
@@ -167,7 +167,7 @@ TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
       {"ISO-8859-1", std::string(dialogue::kPrompt), "n [1 " + std::string(16, '?') + "] ? "},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<runtime::TerminalCharset> charset = Converter(c.charset);
+    std::unique_ptr<runtime::CodePageConverter> charset = Converter(c.charset);
     if (charset == nullptr) continue;  // not every iconv has every set
     RenderedTerminal screen(std::move(charset));
     screen.Write(c.cp932);

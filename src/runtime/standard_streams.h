@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/byte_stream.h"
+#include "runtime/code_page_converter.h"
+
+// Opening the standard streams, each shown in its character set: pipes and files get code page
+// 932 unless another set is asked for; a terminal is shown the text in the set asked for, else
+// in its own, measured for the width it gives ambiguous characters.
+namespace runtime::terminal {
+
+struct Request {
+  std::string charset;  // the set asked for on the command line; empty for none
+  // Its converter, opened when the name was checked; null for the Shift_JIS family.
+  std::shared_ptr<CodePageConverter> converter;
+  bool reads_input = true;  // whether the program reads standard input
+  bool measure = true;      // whether a terminal is asked for its ambiguous width
+};
+
+struct Streams {
+  std::unique_ptr<ByteSource> input;  // null when it cannot be opened
+  // Input typed on the terminal that standard output shows, which echoes it there.
+  bool input_echoed_on_output = false;
+  std::unique_ptr<ByteSink> output;  // null when it cannot be opened
+  bool output_is_console = false;
+  std::unique_ptr<ByteSink> error;  // null when it cannot be opened
+  bool error_is_console = false;
+};
+
+// Opens standard input, output and error, each output shown in its character set.
+Streams OpenStreams(const Request& request);
+
+}  // namespace runtime::terminal

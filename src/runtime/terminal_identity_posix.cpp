@@ -1,0 +1,40 @@
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "runtime/terminal_identity.h"
+
+namespace runtime::terminal {
+namespace {
+
+int Descriptor(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::kInput:
+      return STDIN_FILENO;
+    case StandardStream::kOutput:
+      return STDOUT_FILENO;
+    case StandardStream::kError:
+      break;
+  }
+  return STDERR_FILENO;
+}
+
+}  // namespace
+
+bool IsCharacterDevice(StandardStream stream) { return IsTerminal(stream); }
+
+bool IsTerminal(StandardStream stream) { return isatty(Descriptor(stream)) == 1; }
+
+bool SameTerminal(StandardStream a, StandardStream b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(Descriptor(a), &first) == 0 && fstat(Descriptor(b), &second) == 0 &&
+         S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode) && first.st_rdev == second.st_rdev;
+}
+
+bool IsControllingTerminal(StandardStream stream) {
+  const pid_t session = tcgetsid(Descriptor(stream));
+  return session != -1 && session == getsid(0);
+}
+
+}  // namespace runtime::terminal

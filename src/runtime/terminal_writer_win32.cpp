@@ -1,0 +1,83 @@
+// A console of another code page than 932 is written in UTF-16 with WriteConsoleW, which shows
+// every character its font has, and its cursor tells how wide it drew a character.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/code_pages_win32.h"
+#include "runtime/last_error_win32.h"
+#include "runtime/terminal_writer.h"
+
+namespace runtime::terminal {
+namespace {
+
+// Into UTF-16 units for WriteConsoleW, limited to what the limit's set holds.
+class ConsoleConverter : public CodePageConverter {
+ public:
+  explicit ConsoleConverter(std::shared_ptr<CodePageConverter> limit) : limit_(std::move(limit)) {}
+  std::optional<char32_t> Convert(std::string_view character, std::string& out) override {
+    std::wstring units;
+    const std::optional<char32_t> code_point = os::ToUtf16(character, units);
+    std::string unused;
+    if (!code_point || (limit_ != nullptr && !limit_->Convert(character, unused))) {
+      return std::nullopt;
+    }
+    out.append(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(wchar_t));
+    return code_point;
+  }
+
+ private:
+  std::shared_ptr<CodePageConverter> limit_;
+};
+
+// The bytes it is given are UTF-16 units.
+class WideConsoleSink : public ByteSink, public CursorColumn {
+ public:
+  explicit WideConsoleSink(HANDLE handle) : handle_(handle) {}
+  WriteOutcome Write(const char* data, size_t size) override {
+    std::wstring units(size / sizeof(wchar_t), L'\0');
+    std::memcpy(units.data(), data, units.size() * sizeof(wchar_t));
+    size_t done = 0;
+    while (done < units.size()) {
+      const size_t left = units.size() - done;
+      const DWORD wanted = left > 0x7FFF ? 0x7FFF : static_cast<DWORD>(left);
+      DWORD count = 0;
+      if (!WriteConsoleW(handle_, units.data() + done, wanted, &count, nullptr)) {
+        return {done * sizeof(wchar_t), os::CodeForLastError()};
+      }
+      // A console that takes nothing has failed, whatever it says.
+      if (count == 0) return {done * sizeof(wchar_t), static_cast<int32_t>(ERROR_WRITE_FAULT)};
+      done += count;
+    }
+    return {size, 0};
+  }
+  int32_t Close() override { return CloseHandle(handle_) ? 0 : os::CodeForLastError(); }
+  std::optional<int> Column() override {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(handle_, &info)) return std::nullopt;
+    return info.dwCursorPosition.X;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+TerminalWriter WriterFor(StandardStream stream, std::unique_ptr<ByteSink> raw,
+                         std::shared_ptr<CodePageConverter> converter) {
+  if (converter == nullptr && GetConsoleOutputCP() == os::kProgramCodePage) {
+    return {std::move(raw), nullptr};
+  }
+  // The console's own sink takes over the handle; the plain one closes nothing as it goes.
+  raw.reset();
+  auto wide = std::make_unique<WideConsoleSink>(
+      GetStdHandle(stream == StandardStream::kError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE));
+  CursorColumn* cursor = wide.get();
+  std::shared_ptr<CodePageConverter> limit =
+      converter != nullptr ? std::move(converter) : OpenConverter("CP932");
+  return {std::move(wide), std::make_shared<ConsoleConverter>(std::move(limit)), cursor};
+}
+
+}  // namespace runtime::terminal
