@@ -4,7 +4,9 @@
 # - a prefix that already holds directories of its own, with the .deb packed in between (which
 #   rewrites install_manifest.txt) and a second install into the same prefix;
 # - a prefix whose parents are missing, given as an absolute path, and as one relative to the
-#   directory the install runs in while the uninstall runs in another.
+#   directory the install runs in while the uninstall runs in another;
+# - a file put into a directory the install made keeps that directory and those above it, also
+#   where their names hold glob characters.
 # Usage: check_uninstall.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -49,4 +51,12 @@ expect_listing "$fresh" "$before"
 (cd "$work" && cmake -P "$build/uninstall.cmake" >/dev/null)
 expect_listing "$fresh" "$before"
 
+odd="$work/odd"
+mkdir "$odd"
+made="p[ab]*?/prefix"
+cmake --install "$build" --prefix "$odd/$made" >/dev/null
+touch "$odd/$made/share/doc/notes"
+cmake -P "$build/uninstall.cmake" >/dev/null
+expect_listing "$odd" "$(printf '%s\n' . "./p[ab]*?" "./$made" "./$made/share" "./$made/share/doc" \
+  "./$made/share/doc/notes" | sort)"
 echo "uninstall left every prefix as it was"
