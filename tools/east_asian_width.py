@@ -1,14 +1,29 @@
 #!/usr/bin/env python3
 """Writes src/runtime/east_asian_width_table.inc: the ranges of code points whose East Asian
-Width is W or F (two columns) and A (ambiguous), from Python's Unicode database."""
+Width is W or F (two columns) and A (ambiguous), from Python's Unicode database.
+
+Unassigned code points (category Cn, noncharacters among them) take Unicode's default instead of
+what unicodedata answers for them: W in the CJK ideograph blocks and planes 2 and 3, N elsewhere."""
 import sys
 import unicodedata
+
+
+# Where an unassigned code point defaults to W.
+WIDE_BY_DEFAULT = [(0x3400, 0x4DBF), (0x4E00, 0x9FFF), (0xF900, 0xFAFF), (0x20000, 0x2FFFD),
+                   (0x30000, 0x3FFFD)]
+
+
+def east_asian_width(cp):
+    ch = chr(cp)
+    if unicodedata.category(ch) != "Cn":
+        return unicodedata.east_asian_width(ch)
+    return "W" if any(lo <= cp <= hi for lo, hi in WIDE_BY_DEFAULT) else "N"
 
 
 def ranges(wanted):
     out, start = [], None
     for cp in range(0x110000):
-        inside = unicodedata.east_asian_width(chr(cp)) in wanted
+        inside = east_asian_width(cp) in wanted
         if inside and start is None:
             start = cp
         elif not inside and start is not None:
