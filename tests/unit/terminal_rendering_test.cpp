@@ -186,6 +186,8 @@ TEST_F(TerminalRenderingTest, OnlyAsciiCompatibleSetsAreConverters) {
 }
 
 // The width rule: wide and fullwidth take two, ambiguous what the terminal gives them.
+// Unassigned code points (the last row) take the default: one, but two in the blocks and planes
+// of the CJK ideographs (U+2FFFD); U+FDD0 and U+2FFFE are noncharacters.
 TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
   struct Case {
     char32_t code_point;
@@ -193,8 +195,9 @@ TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
     int wide;    // and two
   };
   const Case cases[] = {
-      {U'a', 1, 1},      {U'\uFF1A', 2, 2}, {U'\u3042', 2, 2}, {U'\u250C', 1, 2},
-      {U'\u00A7', 1, 2}, {U'\uFF71', 1, 1}, {U'\u2010', 1, 2}, {U'\U00020000', 2, 2},
+      {U'a', 1, 1},      {U'\uFF1A', 2, 2},     {U'\u3042', 2, 2},     {U'\u250C', 1, 2},
+      {U'\u00A7', 1, 2}, {U'\uFF71', 1, 1},     {U'\u2010', 1, 2},     {U'\U00020000', 2, 2},
+      {U'\uFDD0', 1, 1}, {U'\U0002FFFD', 2, 2}, {U'\U0002FFFE', 1, 1}, {U'\U000E0080', 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(runtime::CharacterWidth(c.code_point, 1), c.narrow)
