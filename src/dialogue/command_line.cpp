@@ -42,7 +42,9 @@ constexpr std::string_view kHelp[] = {
     "  bracket --charset=UTF-8 5 8     the brackets for 5 and 8, in UTF-8",
     "",
     "Exit status: 0 after a normal end; 1 when a line holds something that is not a",
-    "number, or reading or writing fails, with a report; 2 for a usage error.",
+    "number, or reading or writing fails, with a report; 2 for a usage error. A run",
+    "with numbers, --help or --version whose reader has gone ends as a filter does:",
+    "by SIGPIPE, or where that is ignored (and on Windows) with 1 and no report.",
 };
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;

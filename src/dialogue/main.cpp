@@ -22,9 +22,13 @@ int WriteAnswer(runtime::TextOutput& output, const std::string& text, int exit_c
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::os::PrepareProcess();
   const Invocation invocation =
       dialogue::ParseCommandLine(argc, argv, runtime::terminal::IsWritableCharset);
+  // Only the dialogue tells of a reader that has gone; every other run ends as a filter does.
+  const runtime::os::GoneReader gone_reader = invocation.action == Invocation::Action::kDialogue
+                                                  ? runtime::os::GoneReader::kReported
+                                                  : runtime::os::GoneReader::kQuiet;
+  runtime::os::PrepareProcess(gone_reader);
   runtime::terminal::Request request;
   request.charset = invocation.charset;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
@@ -40,14 +44,15 @@ int main(int argc, char** argv) {
     case Invocation::Action::kDrawNumbers:
       return dialogue::DrawBrackets(streams, invocation.numbers);
     case Invocation::Action::kHelp:
-      return dialogue::RunToEnd(
-          streams, [&] { return WriteAnswer(console.Output(), dialogue::HelpText(line_end), 0); });
+      return dialogue::RunToEnd(streams, gone_reader, [&] {
+        return WriteAnswer(console.Output(), dialogue::HelpText(line_end), 0);
+      });
     case Invocation::Action::kVersion:
-      return dialogue::RunToEnd(streams, [&] {
+      return dialogue::RunToEnd(streams, gone_reader, [&] {
         return WriteAnswer(console.Output(), dialogue::VersionText(line_end), 0);
       });
     case Invocation::Action::kUsageError:
-      return dialogue::RunToEnd(streams, [&] {
+      return dialogue::RunToEnd(streams, gone_reader, [&] {
         // Standard error is the only place left to tell of its own failure; the exit code is 2.
         runtime::WriteText(console.Error(), dialogue::UsageErrorText(invocation.problem, line_end),
                            0);
