@@ -1,6 +1,8 @@
 #include "dialogue/command_line.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "runtime/number_syntax.h"
 #include "runtime/text_input.h"
@@ -40,7 +42,9 @@ constexpr std::string_view kHelp[] = {
     "  bracket --charset=UTF-8 5 8     the brackets for 5 and 8, in UTF-8",
     "",
     "Exit status: 0 after a normal end; 1 when a line holds something that is not a",
-    "number, or reading or writing fails, with a report; 2 for a usage error.",
+    "number, or reading or writing fails, with a report; 2 for a usage error. A run",
+    "with numbers, --help or --version whose reader has gone ends as a filter does:",
+    "by SIGPIPE, or where that is ignored (and on Windows) with 1 and no report.",
 };
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
@@ -52,7 +56,23 @@ constexpr std::string_view kLicence[] = {
     "There is NO WARRANTY, to the extent permitted by law.",
 };
 
-constexpr std::string_view kCharsetOption = "--charset";
+// The options, long and short. One with a value takes it as --NAME=VALUE or as the next
+// argument; a short name is for an option without a value, so that letters group.
+enum class OptionName { kHelp, kVersion, kCharset };
+struct Option {
+  OptionName name;
+  std::string_view long_name;  // after "--"
+  char short_name;             // '\0' for none
+  bool takes_value;
+};
+constexpr Option kOptions[] = {
+    {OptionName::kHelp, "help", 'h', false},
+    {OptionName::kVersion, "version", '\0', false},
+    {OptionName::kCharset, "charset", '\0', true},
+};
+static_assert(std::ranges::none_of(kOptions, [](const Option& o) {
+  return o.short_name != '\0' && o.takes_value;
+}));
 
 template <size_t N>
 std::string Lines(const std::string_view (&lines)[N], std::string_view line_end) {
@@ -70,13 +90,6 @@ std::string Quoted(std::string_view argument) {
   return quoted;
 }
 
-Invocation UsageError(std::string problem) {
-  Invocation invocation;
-  invocation.action = Invocation::Action::kUsageError;
-  invocation.problem = std::move(problem);
-  return invocation;
-}
-
 // A number as the dialogue reads its token: at most 32 bytes, none of them a space or a control.
 std::optional<int32_t> ParseNumber(std::string_view argument) {
   if (argument.size() > runtime::kMaxTokenLength) return std::nullopt;
@@ -88,52 +101,120 @@ std::optional<int32_t> ParseNumber(std::string_view argument) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// "--" and a name, or "-" and a group of letters; "-" alone and "-" before a digit are numbers.
+bool IsOption(std::string_view argument) {
+  return argument.size() > 1 && argument[0] == '-' && !IsDigit(argument[1]);
+}
+
+using CharsetCheck = std::function<bool(std::string_view)>;
+
+// Reads the arguments left to right. The first option that decides the run (--help, --version
+// or a fault) ends the reading; the numbers are checked only when none did.
+class CommandLineReader {
+ public:
+  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_usable)
+      : arguments_(std::move(arguments)), charset_usable_(charset_usable) {}
+
+  Invocation Read() {
+    std::vector<std::string_view> number_arguments;
+    bool options_ended = false;
+    while (next_ < arguments_.size()) {
+      const std::string_view argument = arguments_[next_++];
+      if (options_ended || !IsOption(argument)) {
+        number_arguments.push_back(argument);
+      } else if (argument == "--") {
+        options_ended = true;
+      } else if (argument[1] == '-' ? LongOptionDecides(argument) : ShortOptionsDecide(argument)) {
+        return invocation_;
+      }
+    }
+    for (const std::string_view argument : number_arguments) {
+      const std::optional<int32_t> number = ParseNumber(argument);
+      if (!number) return UsageError("invalid number: " + Quoted(argument));
+      if (*number < 1) return UsageError("number below 1: " + Quoted(argument));
+      invocation_.numbers.push_back(*number);
+    }
+    if (!invocation_.numbers.empty()) invocation_.action = Invocation::Action::kDrawNumbers;
+    return invocation_;
+  }
+
+ private:
+  static Invocation UsageError(std::string problem) {
+    Invocation invocation;
+    invocation.action = Invocation::Action::kUsageError;
+    invocation.problem = std::move(problem);
+    return invocation;
+  }
+
+  bool Fault(std::string problem) {
+    invocation_ = UsageError(std::move(problem));
+    return true;
+  }
+
+  // "--NAME" or "--NAME=VALUE"; a value that the option needs and that is not there is the next
+  // argument.
+  bool LongOptionDecides(std::string_view argument) {
+    const std::string_view body = argument.substr(2);
+    const size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const Option* option = std::ranges::find(kOptions, name, &Option::long_name);
+    if (option == std::ranges::end(kOptions) ||
+        (equals != std::string_view::npos && !option->takes_value)) {
+      return Fault("unrecognized option " + Quoted(argument));
+    }
+    std::string_view value;
+    if (option->takes_value) {
+      if (equals != std::string_view::npos) {
+        value = body.substr(equals + 1);
+      } else if (next_ < arguments_.size()) {
+        value = arguments_[next_++];
+      }
+      if (value.empty()) return Fault("option '--" + std::string(name) + "' requires an argument");
+    }
+    return OptionDecides(*option, value);
+  }
+
+  // "-" and letters, each a short option of its own.
+  bool ShortOptionsDecide(std::string_view argument) {
+    for (size_t i = 1; i < argument.size(); ++i) {
+      const Option* option = std::ranges::find(kOptions, argument[i], &Option::short_name);
+      if (option == std::ranges::end(kOptions)) {
+        return Fault("invalid option -- " + Quoted(argument.substr(i, 1)));
+      }
+      if (OptionDecides(*option, {})) return true;
+    }
+    return false;
+  }
+
+  bool OptionDecides(const Option& option, std::string_view value) {
+    switch (option.name) {
+      case OptionName::kHelp:
+        invocation_.action = Invocation::Action::kHelp;
+        return true;
+      case OptionName::kVersion:
+        invocation_.action = Invocation::Action::kVersion;
+        return true;
+      case OptionName::kCharset:
+        if (!charset_usable_(value)) return Fault("unsupported character set: " + Quoted(value));
+        invocation_.charset = value;
+        return false;
+    }
+    return false;
+  }
+
+  std::vector<std::string_view> arguments_;
+  size_t next_ = 0;
+  const CharsetCheck& charset_usable_;
+  Invocation invocation_;
+};
+
 }  // namespace
 
 Invocation ParseCommandLine(int argc, const char* const* argv,
                             const std::function<bool(std::string_view)>& charset_usable) {
-  Invocation invocation;
-  bool options_ended = false;
-  for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
-    const std::string_view argument = argv[i];
-    const bool is_option =
-        !options_ended && argument.size() > 1 && argument[0] == '-' && !IsDigit(argument[1]);
-    if (!is_option) {
-      const std::optional<int32_t> number = ParseNumber(argument);
-      if (!number) return UsageError("invalid number: " + Quoted(argument));
-      if (*number < 1) return UsageError("number below 1: " + Quoted(argument));
-      invocation.numbers.push_back(*number);
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "-h" || argument == "--help") {
-      invocation.action = Invocation::Action::kHelp;
-      return invocation;
-    } else if (argument == "--version") {
-      invocation.action = Invocation::Action::kVersion;
-      return invocation;
-    } else if (argument == kCharsetOption || argument.starts_with("--charset=")) {
-      std::string_view name;
-      if (argument == kCharsetOption) {
-        if (i + 1 >= argc || argv[i + 1] == nullptr) {
-          return UsageError("option '--charset' requires an argument");
-        }
-        name = argv[++i];
-      } else {
-        name = argument.substr(kCharsetOption.size() + 1);
-      }
-      if (name.empty()) return UsageError("option '--charset' requires an argument");
-      if (!charset_usable(name)) return UsageError("unsupported character set: " + Quoted(name));
-      invocation.charset = name;
-    } else if (argument.starts_with("--")) {
-      return UsageError("unrecognized option " + Quoted(argument));
-    } else {
-      return UsageError("invalid option -- " + Quoted(argument.substr(1, 1)));
-    }
-  }
-  if (!invocation.numbers.empty()) invocation.action = Invocation::Action::kDrawNumbers;
-  return invocation;
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+  return CommandLineReader(std::move(arguments), charset_usable).Read();
 }
 
 std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end); }

@@ -17,9 +17,10 @@ struct Invocation {
   std::string problem;           // for kUsageError: what is wrong, without the program's name
 };
 
-// Reads the arguments after the program's name. Options may stand anywhere before "--"; an
-// argument of "-" and a digit is a number. `charset_usable` tells whether a --charset name can
-// be written.
+// Reads the arguments after the program's name, left to right, a group of short options letter
+// by letter. Options may stand anywhere before "--"; an argument of "-" and a digit is a number.
+// The first --help, --version or faulty option decides; the numbers are checked only when none
+// did. `charset_usable` tells whether a --charset name can be written.
 Invocation ParseCommandLine(int argc, const char* const* argv,
                             const std::function<bool(std::string_view)>& charset_usable);
 

@@ -24,7 +24,6 @@ int WriteAnswer(runtime::TextOutput& output, const std::string& text, int exit_c
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::os::PrepareProcess();
   runtime::terminal::Request request;
   // A set asked for is opened once, when its name is checked.
   const Invocation invocation =
@@ -36,6 +35,13 @@ int main(int argc, char** argv) {
         request.converter = runtime::OpenConverter(name);
         return request.converter != nullptr;
       });
+  // Only the dialogue and a usage error tell of a reader that has gone; every other run ends as
+  // a filter does.
+  const bool reports_gone_reader = invocation.action == Invocation::Action::kDialogue ||
+                                   invocation.action == Invocation::Action::kUsageError;
+  const runtime::os::GoneReader gone_reader =
+      reports_gone_reader ? runtime::os::GoneReader::kReported : runtime::os::GoneReader::kQuiet;
+  runtime::os::PrepareProcess(gone_reader);
   request.charset = invocation.charset;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||
@@ -50,14 +56,15 @@ int main(int argc, char** argv) {
     case Invocation::Action::kDrawNumbers:
       return dialogue::DrawBrackets(streams, invocation.numbers);
     case Invocation::Action::kHelp:
-      return dialogue::RunToEnd(
-          streams, [&] { return WriteAnswer(console.Output(), dialogue::HelpText(line_end), 0); });
+      return dialogue::RunToEnd(streams, gone_reader, [&] {
+        return WriteAnswer(console.Output(), dialogue::HelpText(line_end), 0);
+      });
     case Invocation::Action::kVersion:
-      return dialogue::RunToEnd(streams, [&] {
+      return dialogue::RunToEnd(streams, gone_reader, [&] {
         return WriteAnswer(console.Output(), dialogue::VersionText(line_end), 0);
       });
     case Invocation::Action::kUsageError:
-      return dialogue::RunToEnd(streams, [&] {
+      return dialogue::RunToEnd(streams, gone_reader, [&] {
         // Standard error is the only place left to tell of its own failure; the exit code is 2.
         runtime::WriteText(console.Error(), dialogue::UsageErrorText(invocation.problem, line_end),
                            0);

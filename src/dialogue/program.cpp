@@ -31,7 +31,8 @@ bool Reported(runtime::TextOutput& output, const runtime::EInOutError& failure, 
 
 }  // namespace
 
-int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
+int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
+             const std::function<int()>& body) {
   try {
     const int exit_code = body();
     // A write lost at the very end, or one that only the close reports, is a failure like any.
@@ -41,9 +42,12 @@ int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
     runtime::CheckIo();
     return exit_code;
   } catch (const runtime::EInOutError& failure) {
+    const bool quiet = gone_reader == runtime::os::GoneReader::kQuiet &&
+                       runtime::os::IsGoneReaderCode(failure.ErrorCode());
     const uint32_t location = runtime::os::ImageOffset(failure.Address());
     // Where neither takes it, nowhere is left to tell; the exit code still does.
-    if (!Reported(streams.output, failure, location, /*close=*/true) && streams.error != nullptr) {
+    if (!quiet && !Reported(streams.output, failure, location, /*close=*/true) &&
+        streams.error != nullptr) {
       Reported(*streams.error, failure, location, /*close=*/false);
     }
     streams.output.Close();
@@ -53,7 +57,7 @@ int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
 }
 
 int RunProgram(ProgramStreams& streams) {
-  return RunToEnd(streams, [&streams] {
+  return RunToEnd(streams, runtime::os::GoneReader::kReported, [&streams] {
     RunDialogue(streams.input, streams.output);
     if (streams.output_is_console && streams.input.EndedOnOutputLine()) {
       runtime::WriteLineEnd(streams.output);
@@ -64,7 +68,7 @@ int RunProgram(ProgramStreams& streams) {
 }
 
 int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
-  return RunToEnd(streams, [&] {
+  return RunToEnd(streams, runtime::os::GoneReader::kQuiet, [&] {
     for (size_t i = 0; i < numbers.size(); ++i) {
       if (i > 0) {
         runtime::WriteLineEnd(streams.output);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/os.h"
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
@@ -19,15 +20,18 @@ struct ProgramStreams {
 
 // Runs `body` and ends the program, the one way every run ends: what the output still holds is
 // delivered, the output is closed, and both are checked. A failure that escapes, there or in
-// the body, is reported on the output, or on standard error when the output cannot take it.
-// Returns the body's exit code after a normal end, 1 after a failure.
-int RunToEnd(ProgramStreams& streams, const std::function<int()>& body);
+// the body, is reported on the output, or on standard error when the output cannot take it;
+// with GoneReader::kQuiet a write whose reader has gone is reported nowhere. Returns the body's
+// exit code after a normal end, 1 after a failure.
+int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
+             const std::function<int()>& body);
 
 // The dialogue, to its end. When the input ends right after the prompt, a console gets a line
-// end, so that what comes next starts on a line of its own.
+// end, so that what comes next starts on a line of its own. A reader that has gone is reported.
 int RunProgram(ProgramStreams& streams);
 
-// The bracket for each number in turn, with one empty line between two.
+// The bracket for each number in turn, with one empty line between two. Ends quietly when the
+// reader has gone, as a filter does.
 int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers);
 
 }  // namespace dialogue

@@ -14,8 +14,17 @@ enum class LineRule;
 
 namespace runtime::os {
 
-// Process set-up before the first console operation.
-void PrepareProcess();
+// How a run ends when the reader of standard output has gone (a pipe closed at its other end):
+// the dialogue reports it as any failed write; every other run ends quietly, as a filter does.
+enum class GoneReader { kReported, kQuiet };
+
+// Process set-up before the first console operation. On POSIX a run that reports a gone reader
+// ignores SIGPIPE, so that the write fails instead of ending the process; a quiet run keeps the
+// disposition it was started with, so that the signal ends it, or, when ignored, the write fails.
+void PrepareProcess(GoneReader gone_reader);
+
+// Whether the code of a failed write means that the reader of the output has gone.
+bool IsGoneReaderCode(int32_t code);
 
 // Standard input, or null when it cannot be opened.
 std::unique_ptr<ByteSource> OpenStandardInput();

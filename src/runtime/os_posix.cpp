@@ -161,8 +161,11 @@ std::optional<std::string> LinkTarget(const char* link) {
 
 }  // namespace
 
-// A reader that has gone then shows as a failed write (EPIPE) rather than ending the process.
-void PrepareProcess() { static_cast<void>(signal(SIGPIPE, SIG_IGN)); }
+void PrepareProcess(GoneReader gone_reader) {
+  if (gone_reader == GoneReader::kReported) static_cast<void>(signal(SIGPIPE, SIG_IGN));
+}
+
+bool IsGoneReaderCode(int32_t code) { return code == EPIPE; }
 
 std::unique_ptr<ByteSource> OpenStandardInput() {
   if (!IsOpen(STDIN_FILENO)) return nullptr;

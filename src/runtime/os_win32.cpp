@@ -65,7 +65,15 @@ class HandleSink : public ByteSink {
 
 }  // namespace
 
-void PrepareProcess() {}
+void PrepareProcess(GoneReader /*gone_reader*/) {}
+
+// A pipe that is being closed, one whose reader has closed it, and one with no reader at its
+// other end (as Wine reports a closed pipe).
+bool IsGoneReaderCode(int32_t code) {
+  return code == static_cast<int32_t>(ERROR_NO_DATA) ||
+         code == static_cast<int32_t>(ERROR_BROKEN_PIPE) ||
+         code == static_cast<int32_t>(ERROR_PIPE_NOT_CONNECTED);
+}
 
 std::unique_ptr<ByteSource> OpenStandardInput() {
   const HANDLE handle = StandardHandle(STD_INPUT_HANDLE);

@@ -111,6 +111,8 @@ struct ArgumentCase {
   bool reads_input = false;
   const char* needs_charset = nullptr;  // a set that must be there, for the case to run
   bool posix_only = false;
+  // When set, standard output is exactly that of a run with these arguments alone.
+  std::vector<std::string> same_output_as = {};
 };
 
 std::string Usage(const std::string& problem) {
@@ -126,15 +128,33 @@ TEST_P(ArgumentTest, GivesExactOutputErrorAndExitCode) {
     GTEST_SKIP() << "iconv has no " << c.needs_charset;
   }
   if (c.posix_only && !TestPlatform().lone_lf_ends_line) GTEST_SKIP() << "a POSIX set";
-  std::vector<std::string> command = {"sh", "-c", "\"$@\"; status=$?; cat; exit $status", "sh"};
-  const std::vector<std::string> program = WithArguments(c.arguments);
-  command.insert(command.end(), program.begin(), program.end());
-  RunOptions options;
-  options.stdin_bytes = kCommandLineInput;
-  const RunResult run = RunCommand(command, options);
+  const auto run_with = [](const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"sh", "-c", "\"$@\"; status=$?; cat; exit $status", "sh"};
+    const std::vector<std::string> program = WithArguments(arguments);
+    command.insert(command.end(), program.begin(), program.end());
+    RunOptions options;
+    options.stdin_bytes = kCommandLineInput;
+    return RunCommand(command, options);
+  };
+  const RunResult run = run_with(c.arguments);
   EXPECT_EQ(run.exit_code, c.exit_code);
-  EXPECT_EQ(run.output, c.output + (c.reads_input ? "" : kCommandLineInput));
+  if (c.same_output_as.empty()) {
+    EXPECT_EQ(run.output, c.output + (c.reads_input ? "" : kCommandLineInput));
+  } else {
+    const RunResult alone = run_with(c.same_output_as);
+    EXPECT_EQ(alone.exit_code, 0);
+    EXPECT_GT(alone.output.size(), kCommandLineInput.size()) << "the run alone wrote nothing";
+    EXPECT_EQ(run.output, alone.output);
+  }
   EXPECT_EQ(run.error_output, c.error.empty() ? "" : Usage(c.error));
+}
+
+// A case whose output is that of a run with `alone` as its only arguments.
+ArgumentCase SameAs(std::string name, std::vector<std::string> arguments,
+                    std::vector<std::string> alone) {
+  ArgumentCase c{std::move(name), std::move(arguments), "", "", 0};
+  c.same_output_as = std::move(alone);
+  return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +219,34 @@ INSTANTIATE_TEST_SUITE_P(
                      {"2", "--charset"},
                      "",
                      "option '--charset' requires an argument",
-                     2}),
+                     2},
+        // Options are read left to right, a group of short ones letter by letter, and the first
+        // --help, --version or faulty option decides; numbers count only when none did.
+        SameAs("HelpBeforeUnknown", {"--help", "--bogus"}, {"--help"}),
+        SameAs("ShortGroupHelpFirst", {"-hv"}, {"--help"}),
+        SameAs("ShortHelpBeforeVersion", {"-h", "--version"}, {"--help"}),
+        SameAs("VersionBeforeHelp", {"--version", "-h"}, {"--version"}),
+        SameAs("VersionBeforeUnknownShort", {"--version", "-x"}, {"--version"}),
+        SameAs("HelpAfterZero", {"0", "--help"}, {"--help"}),
+        SameAs("VersionAfterNotANumber", {"abc", "--version"}, {"--version"}),
+        SameAs("HelpBeforeBadCharset", {"--help", "--charset=NO-SUCH-SET"}, {"--help"}),
+        SameAs("HelpBeforeDoubleDash", {"--help", "--", "0"}, {"--help"}),
+        ArgumentCase{
+            "UnknownBeforeHelp", {"--bogus", "--help"}, "", "unrecognized option '--bogus'", 2},
+        ArgumentCase{"ShortGroupUnknownFirst", {"-vh"}, "", "invalid option -- 'v'", 2},
+        ArgumentCase{"ShortGroupUnknownAfterNothing", {"-xh"}, "", "invalid option -- 'x'", 2},
+        ArgumentCase{"UnknownAfterZero", {"0", "--bogus"}, "", "unrecognized option '--bogus'", 2},
+        ArgumentCase{"BadCharsetBeforeHelp",
+                     {"--charset=NO-SUCH-SET", "--help"},
+                     "",
+                     "unsupported character set: 'NO-SUCH-SET'",
+                     2},
+        ArgumentCase{"EmptyCharsetBeforeVersion",
+                     {"--charset=", "--version"},
+                     "",
+                     "option '--charset' requires an argument",
+                     2},
+        ArgumentCase{"FirstFaultyNumberNamed", {"5", "0", "abc"}, "", "number below 1: '0'", 2}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
 // --help and --version answer in plain ASCII and end without reading any input; -h is --help.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -245,6 +246,63 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenOutputCase{"BadTokenOnFullDisk", "abc\n", "/dev/full", SIZE_MAX, kDiskFull},
         BrokenOutputCase{"ReaderGoesAway", "50000000\r\n1\r\n", "", 100, ""}),
     [](const testing::TestParamInfo<BrokenOutputCase>& info) { return info.param.name; });
+
+struct GoneReaderCase {
+  std::string name;
+  std::vector<std::string> arguments;  // none for the dialogue
+  std::string input;
+  size_t read_limit;  // 0: the reader has gone before the program starts
+};
+
+class GoneReaderTest : public testing::TestWithParam<GoneReaderCase> {};
+
+// A run with numbers, --help or --version whose reader has gone ends as a filter does: killed
+// by SIGPIPE, or, started with SIGPIPE ignored (and on Windows, which has no such signal), with
+// exit code 1 and not a word on standard error. The dialogue reports it there, either way.
+TEST_P(GoneReaderTest, EndsAsAFilterDoesButTheDialogueReports) {
+  const GoneReaderCase& c = GetParam();
+  const bool dialogue = c.arguments.empty();
+  for (const bool started_ignoring : {false, true}) {
+    SCOPED_TRACE(started_ignoring ? "started with SIGPIPE ignored"
+                                  : "started with SIGPIPE default");
+    std::vector<std::string> command;
+    if (started_ignoring) command = {"sh", "-c", "trap '' PIPE; exec \"$0\" \"$@\""};
+    command.insert(command.end(), TestPlatform().command.begin(), TestPlatform().command.end());
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    RunOptions options;
+    options.stdin_bytes = c.input;
+    options.read_limit = c.read_limit;
+    options.timeout = std::chrono::seconds(60);
+    const RunResult run = RunCommand(command, options);
+    EXPECT_FALSE(run.timed_out);
+    if (dialogue) {
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exit_code, 1);
+      std::string location;
+      const std::string report = ExpectReport(run.error_output, "", &location);
+      EXPECT_EQ(run.error_output.substr(0, report.find('\n') + 1),
+                report.substr(0, report.find('\n') + 1));
+    } else if (TestPlatform().has_sigpipe && !started_ignoring) {
+      EXPECT_EQ(run.signal, SIGPIPE);
+      EXPECT_EQ(run.error_output, "");
+    } else {
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.error_output, "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, GoneReaderTest,
+    testing::Values(GoneReaderCase{"Numbers", {"100000"}, "", 100},
+                    GoneReaderCase{"NumbersInUtf8", {"--charset=UTF-8", "100000"}, "", 100},
+                    GoneReaderCase{"NumbersAtTheLastDelivery", {"5"}, "", 0},
+                    GoneReaderCase{"Help", {"--help"}, "", 0},
+                    GoneReaderCase{"Version", {"--version"}, "", 0},
+                    GoneReaderCase{"Dialogue", {}, "50000000\r\n1\r\n", 100},
+                    GoneReaderCase{"DialogueAtTheFirstPrompt", {}, "3\r\n1\r\n", 0}),
+    [](const testing::TestParamInfo<GoneReaderCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace e2e

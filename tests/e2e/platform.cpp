@@ -53,6 +53,7 @@ void ConfigurePlatform(int argc, char** argv) {
   if (kind == "posix") {
     platform.lone_lf_ends_line = true;
     platform.has_terminal = true;
+    platform.has_sigpipe = true;
   } else if (kind == "windows") {
     // The Windows console draws its own screen on a terminal, so only pipes and files compare.
     platform.lone_lf_ends_line = false;

@@ -13,6 +13,7 @@ struct Platform {
   std::string executable_name;       // the file name the program reports itself by
   bool lone_lf_ends_line = false;    // whether a line may end at an LF without a CR
   bool has_terminal = false;         // whether its terminal output is its own bytes
+  bool has_sigpipe = false;          // whether a write to a pipe without a reader raises SIGPIPE
   // How to start the program with a standard handle missing: on POSIX the descriptor is
   // closed; on Windows a parent process leaves the handle out (this is that parent).
   std::vector<std::string> missing_handle_launcher;

@@ -74,6 +74,12 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
   MakePipe(in);
   MakePipe(out);
   MakePipe(err);
+  Clock::time_point closed_at{};
+  if (options.read_limit == 0) {
+    close(out[0]);
+    out[0] = -1;
+    closed_at = Clock::now();
+  }
   if (options.nonblocking_pipes) {
     fcntl(in[0], F_SETFL, O_NONBLOCK);
     fcntl(out[1], F_SETFL, O_NONBLOCK);
@@ -109,7 +115,6 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
   int stdin_fd = in[1];
   int stdout_fd = out[0];
   int stderr_fd = err[0];
-  Clock::time_point closed_at{};
   if (options.stdin_bytes.empty()) {
     close(stdin_fd);
     stdin_fd = -1;

@@ -10,11 +10,13 @@ namespace e2e {
 // How the program under test is started.
 struct RunOptions {
   std::string stdin_bytes;
-  bool close_stdin = false;      // start with descriptor 0 closed
-  bool close_stdout = false;     // start with descriptor 1 closed
-  std::string stdout_path;       // when set, standard output goes to this file
-  std::string argv0;             // when set, the name the program is started under
-  size_t read_limit = SIZE_MAX;  // stop reading and close the pipe after this many bytes
+  bool close_stdin = false;   // start with descriptor 0 closed
+  bool close_stdout = false;  // start with descriptor 1 closed
+  std::string stdout_path;    // when set, standard output goes to this file
+  std::string argv0;          // when set, the name the program is started under
+  // Stop reading and close the pipe after this many bytes; 0 closes the pipe's read end before
+  // the program starts, so that its first write finds the reader gone.
+  size_t read_limit = SIZE_MAX;
   // Hand the program non-blocking pipes, send its input only after this delay and read its
   // output in small sips, so that its reads and writes meet empty and full pipes.
   bool nonblocking_pipes = false;

@@ -1,0 +1,121 @@
+// The command line: options left to right, short ones letter by letter, the first --help,
+// --version or faulty option deciding, and numbers checked only when none did.
+#include "dialogue/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = dialogue::Invocation::Action;
+
+// The sets a run may name here; any other is refused.
+bool Usable(std::string_view name) { return name == "UTF-8" || name == "CP932"; }
+
+dialogue::Invocation Parse(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv = {"bracket"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  return dialogue::ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), Usable);
+}
+
+struct ParseCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  Action action;
+  std::string problem = {};  // for a usage error
+  std::vector<int32_t> numbers = {};
+  std::string charset = {};
+};
+
+class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, DecidesTheRun) {
+  const ParseCase& c = GetParam();
+  const dialogue::Invocation invocation = Parse(c.arguments);
+  EXPECT_EQ(invocation.action, c.action);
+  EXPECT_EQ(invocation.problem, c.problem);
+  EXPECT_EQ(invocation.numbers, c.numbers);
+  EXPECT_EQ(invocation.charset, c.charset);
+}
+
+const std::string kCharsetNeedsName = "option '--charset' requires an argument";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCommandLineTest,
+    testing::Values(
+        ParseCase{"Nothing", {}, Action::kDialogue},
+        ParseCase{"Numbers", {"3", "$5", "-", "7"}, Action::kUsageError, "invalid number: '-'"},
+        ParseCase{"NumbersInOrder", {"3", "$A", "+1"}, Action::kDrawNumbers, "", {3, 10, 1}},
+        ParseCase{"CharsetForTheDialogue", {"--charset=UTF-8"}, Action::kDialogue, "", {}, "UTF-8"},
+        ParseCase{"CharsetApartAfterANumber",
+                  {"2", "--charset", "CP932"},
+                  Action::kDrawNumbers,
+                  "",
+                  {2},
+                  "CP932"},
+        ParseCase{"LastCharsetCounts",
+                  {"--charset=UTF-8", "--charset", "CP932", "1"},
+                  Action::kDrawNumbers,
+                  "",
+                  {1},
+                  "CP932"},
+        ParseCase{"HelpBeforeUnknown", {"--help", "--bogus"}, Action::kHelp},
+        ParseCase{"UnknownBeforeHelp",
+                  {"--bogus", "--help"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus'"},
+        ParseCase{"ShortGroupHelpFirst", {"-hv"}, Action::kHelp},
+        ParseCase{"ShortGroupUnknownFirst", {"-vh"}, Action::kUsageError, "invalid option -- 'v'"},
+        ParseCase{"ShortHelpBeforeADigit", {"-h5"}, Action::kHelp},
+        ParseCase{"VersionBeforeHelp", {"--version", "-h"}, Action::kVersion},
+        ParseCase{"HelpBeforeVersion", {"-h", "--version"}, Action::kHelp},
+        ParseCase{"HelpAfterZero", {"0", "--help"}, Action::kHelp},
+        ParseCase{"VersionAfterNotANumber", {"abc", "--version"}, Action::kVersion},
+        ParseCase{"ZeroAlone", {"0"}, Action::kUsageError, "number below 1: '0'"},
+        ParseCase{"UnknownAfterNotANumber",
+                  {"abc", "--bogus"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus'"},
+        ParseCase{"FirstFaultyNumberNamed",
+                  {"5", "0", "abc"},
+                  Action::kUsageError,
+                  "number below 1: '0'"},
+        ParseCase{"HelpAfterDoubleDashIsANumber",
+                  {"--", "--help"},
+                  Action::kUsageError,
+                  "invalid number: '--help'"},
+        ParseCase{"HelpBeforeDoubleDash", {"--help", "--", "0"}, Action::kHelp},
+        ParseCase{
+            "DoubleDashThenNegative", {"--", "-5"}, Action::kUsageError, "number below 1: '-5'"},
+        ParseCase{"CharsetWithoutName", {"--charset"}, Action::kUsageError, kCharsetNeedsName},
+        ParseCase{"EmptyCharsetBeforeHelp",
+                  {"--charset=", "--help"},
+                  Action::kUsageError,
+                  kCharsetNeedsName},
+        ParseCase{"EmptyCharsetApart",
+                  {"--charset", "", "--help"},
+                  Action::kUsageError,
+                  kCharsetNeedsName},
+        ParseCase{"BadCharsetBeforeVersion",
+                  {"--charset=EBCDIC", "--version"},
+                  Action::kUsageError,
+                  "unsupported character set: 'EBCDIC'"},
+        ParseCase{"HelpBeforeBadCharset", {"--help", "--charset=EBCDIC"}, Action::kHelp},
+        // A value that is not there on the option's own argument is the next argument, whatever
+        // it looks like.
+        ParseCase{"CharsetTakesTheNextArgument",
+                  {"--charset", "--help"},
+                  Action::kUsageError,
+                  "unsupported character set: '--help'"},
+        ParseCase{"NoValueForHelp",
+                  {"--help=yes"},
+                  Action::kUsageError,
+                  "unrecognized option '--help=yes'"},
+        ParseCase{"NoAbbreviation", {"--hel"}, Action::kUsageError, "unrecognized option '--hel'"},
+        ParseCase{"NoShortVersion", {"-v"}, Action::kUsageError, "invalid option -- 'v'"}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+}  // namespace
