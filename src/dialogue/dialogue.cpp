@@ -20,6 +20,9 @@ void RunDialogue(runtime::TextInput& input, runtime::TextOutput& output) {
     n = runtime::ReadInteger(input);
     runtime::SkipLine(input);
     CheckIo();
+    // On a screen the drawing starts a line of its own.
+    input.StartShownLine();
+    CheckIo();
     bracket::DrawRange(output, 1, n, bracket::kRootPath);
   } while (n > 1);
 }

@@ -45,6 +45,8 @@ int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
     const bool quiet = gone_reader == runtime::os::GoneReader::kQuiet &&
                        runtime::os::IsGoneReaderCode(failure.ErrorCode());
     const uint32_t location = runtime::os::ImageOffset(failure.Address());
+    // The report starts a line of its own on the screen.
+    if (!quiet) streams.input.StartShownLine();
     // Where neither takes it, nowhere is left to tell; the exit code still does.
     if (!quiet && !Reported(streams.output, failure, location, /*close=*/true) &&
         streams.error != nullptr) {
@@ -59,10 +61,9 @@ int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
 int RunProgram(ProgramStreams& streams) {
   return RunToEnd(streams, runtime::os::GoneReader::kReported, [&streams] {
     RunDialogue(streams.input, streams.output);
-    if (streams.output_is_console && streams.input.EndedOnOutputLine()) {
-      runtime::WriteLineEnd(streams.output);
-      runtime::CheckIo();
-    }
+    // What comes after the program starts a line of its own on the screen.
+    streams.input.StartShownLine();
+    runtime::CheckIo();
     return 0;
   });
 }

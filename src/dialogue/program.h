@@ -26,8 +26,8 @@ struct ProgramStreams {
 int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
              const std::function<int()>& body);
 
-// The dialogue, to its end. When the input ends right after the prompt, a console gets a line
-// end, so that what comes next starts on a line of its own. A reader that has gone is reported.
+// The dialogue, to its end. On a screen the report and whatever comes after the program start a
+// line of their own. A reader that has gone is reported.
 int RunProgram(ProgramStreams& streams);
 
 // The bracket for each number in turn, with one empty line between two. Ends quietly when the

@@ -12,10 +12,13 @@ struct WriteOutcome {
   int32_t error;
 };
 
-// What a source gave: `count` bytes; count 0 with error 0 is the end of input.
+// What a source gave: `count` bytes; count 0 with error 0 is the end of input. `open_line`
+// marks bytes of a line typed on a terminal that nobody has seen there yet, which the keys typed
+// after them continue.
 struct ReadOutcome {
   size_t count;
   int32_t error;
+  bool open_line = false;
 };
 
 // Where output bytes go: a file descriptor or handle, or memory in tests.
@@ -33,6 +36,9 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual ReadOutcome Read(char* data, size_t capacity) = 0;
+  // Whether a read would give a byte, the end or a failure without waiting. A source that
+  // cannot tell says yes.
+  virtual bool Ready() { return true; }
 };
 
 }  // namespace runtime

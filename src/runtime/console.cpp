@@ -12,7 +12,7 @@ Console::Console(terminal::Streams streams)
       error_(streams_.error.get(), Delivery::kEachStatement),
       input_(streams_.input.get(), os::ConsoleLineRule()) {
   input_.Tie(&output_);
-  input_.SetEchoedOnTiedOutput(streams_.input_echoed_on_output);
+  input_.SetEcho(streams_.echo);
 }
 
 }  // namespace runtime

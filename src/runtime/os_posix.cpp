@@ -67,6 +67,14 @@ class DescriptorSource : public ByteSource {
       return {0, CodeForErrno(errno)};
     }
   }
+  // A hang-up or an error is there to be had as well as a byte.
+  bool Ready() override {
+    pollfd entry{fd_, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&entry, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
+  }
 
  private:
   int fd_;

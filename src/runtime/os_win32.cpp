@@ -34,6 +34,14 @@ class HandleSource : public ByteSource {
     if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
     return {0, CodeForLastError(ERROR_READ_FAULT)};
   }
+  // A pipe tells what it holds, and a broken one ends the input at once; a disk file never
+  // waits. A console and other devices cannot tell.
+  bool Ready() override {
+    if (GetFileType(handle_) != FILE_TYPE_PIPE) return true;
+    DWORD available = 0;
+    if (!PeekNamedPipe(handle_, nullptr, 0, nullptr, &available, nullptr)) return true;
+    return available > 0;
+  }
 
  private:
   HANDLE handle_;

@@ -5,18 +5,65 @@
 #include <utility>
 
 namespace runtime {
+namespace {
 
-ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<ByteSource> terminal,
-                                           std::string typed_ahead,
-                                           const AnswerReader* late_answers)
-    : terminal_(std::move(terminal)),
-      ready_(std::move(typed_ahead)),
-      drop_late_answers_(late_answers != nullptr) {
-  if (late_answers != nullptr) late_answers_ = *late_answers;
+size_t AnswersSeen(const AnswerReader& reader) {
+  return reader.Positions().size() + (reader.AttributesSeen() ? 1 : 0);
+}
+
+}  // namespace
+
+ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<ByteSource> terminal, Probe probe)
+    : terminal_(std::move(terminal)), probe_(std::move(probe)) {}
+
+void ProbedTerminalSource::Accept(terminal::ProbeOutcome outcome) {
+  probe_ = nullptr;
+  ready_ += outcome.finished;
+  open_line_ += outcome.open_line;
+  end_queued_ = end_queued_ || outcome.ended;
+  owed_answers_ = outcome.owed_answers;
+  late_answers_ = std::move(outcome.answers);
+}
+
+void ProbedTerminalSource::Filter(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (owed_answers_ <= 0) {
+      ready_.append(bytes.substr(i));
+      return;
+    }
+    const size_t seen = AnswersSeen(late_answers_);
+    late_answers_.Take(bytes.substr(i, 1), ready_);
+    owed_answers_ -= static_cast<int>(AnswersSeen(late_answers_) - seen);
+    // What is held as the start of another answer was typed after all.
+    if (owed_answers_ <= 0) late_answers_.Release(ready_);
+  }
+}
+
+bool ProbedTerminalSource::Ready() {
+  return !ready_.empty() || !open_line_.empty() || end_queued_ || ended_ || terminal_->Ready();
 }
 
 ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
-  while (ready_.empty() && !ended_) {
+  for (;;) {
+    if (!ready_.empty()) {
+      const size_t count = std::min(capacity, ready_.size());
+      std::memcpy(data, ready_.data(), count);
+      ready_.erase(0, count);
+      return {count, 0};
+    }
+    if (!open_line_.empty()) {
+      const size_t count = std::min(capacity, open_line_.size());
+      std::memcpy(data, open_line_.data(), count);
+      open_line_.erase(0, count);
+      return {count, 0, /*open_line=*/true};
+    }
+    if (end_queued_ || ended_) return {0, std::exchange(end_error_, 0)};
+    if (probe_ && !terminal_->Ready()) {
+      if (std::optional<terminal::ProbeOutcome> outcome = probe_()) {
+        Accept(std::move(*outcome));
+        continue;
+      }
+    }
     char chunk[4096];
     const ReadOutcome outcome = terminal_->Read(chunk, sizeof chunk);
     if (outcome.count == 0) {
@@ -24,19 +71,10 @@ ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
       late_answers_.Release(ready_);
       ended_ = true;
       end_error_ = outcome.error;
-      break;
+      continue;
     }
-    if (drop_late_answers_) {
-      late_answers_.Take(std::string_view(chunk, outcome.count), ready_);
-    } else {
-      ready_.append(chunk, outcome.count);
-    }
+    Filter(std::string_view(chunk, outcome.count));
   }
-  if (ready_.empty()) return {0, std::exchange(end_error_, 0)};
-  const size_t count = std::min(capacity, ready_.size());
-  std::memcpy(data, ready_.data(), count);
-  ready_.erase(0, count);
-  return {count, 0};
 }
 
 }  // namespace runtime

@@ -1,27 +1,41 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runtime/byte_stream.h"
 #include "runtime/terminal_answers.h"
+#include "runtime/width_probe.h"
 
 namespace runtime {
 
-// Standard input from a terminal that was probed: first the bytes typed while the probe waited,
-// then the terminal's own input. When the probe's answers did not all come in time, answers
-// that arrive late are dropped from it: `late_answers` is the probe's reader, which may hold
-// the start of one.
+// Standard input from the terminal that is asked for its width. The probe runs when the input
+// is about to wait with nothing queued, until it has run once; what was typed during it comes
+// first (finished lines, then the line still open in a read of its own, then the end of input
+// if it came), then the terminal's own input, from which the answers still owed are dropped
+// when they come late. Everything after them passes unchanged.
 class ProbedTerminalSource : public ByteSource {
  public:
-  ProbedTerminalSource(std::unique_ptr<ByteSource> terminal, std::string typed_ahead,
-                       const AnswerReader* late_answers);
+  using Probe = std::function<std::optional<terminal::ProbeOutcome>()>;
+  // `probe` asks the terminal now, or gives nothing when it cannot yet; empty when it has run.
+  ProbedTerminalSource(std::unique_ptr<ByteSource> terminal, Probe probe);
+  // Takes what a probe found.
+  void Accept(terminal::ProbeOutcome outcome);
   ReadOutcome Read(char* data, size_t capacity) override;
+  bool Ready() override;
 
  private:
+  // Appends terminal bytes to what is ready, the answers still owed left out.
+  void Filter(std::string_view bytes);
+
   std::unique_ptr<ByteSource> terminal_;
-  std::string ready_;  // bytes to give before reading again
-  bool drop_late_answers_;
+  Probe probe_;
+  std::string ready_;      // bytes to give before reading again
+  std::string open_line_;  // then this, in a read of its own
+  bool end_queued_ = false;
+  int owed_answers_ = 0;
   AnswerReader late_answers_;
   bool ended_ = false;
   int32_t end_error_ = 0;  // the code of the failed read that ended the terminal's input

@@ -45,11 +45,12 @@ class ShownSets {
   std::shared_ptr<CodePageConverter> terminal_;
 };
 
-// A terminal shown through its writer, at the given width or measured on its cursor.
-std::unique_ptr<ByteSink> Shown(TerminalWriter writer, int ambiguous_width, bool measure) {
-  if (writer.converter == nullptr) return std::move(writer.sink);
-  return std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter),
-                                         ambiguous_width, measure ? writer.cursor : nullptr);
+// A terminal shown through its writer, measured on its cursor when asked to and it has one;
+// null when it takes the program's bytes.
+std::unique_ptr<RenderingSink> Rendered(TerminalWriter& writer, bool measure) {
+  if (writer.converter == nullptr) return nullptr;
+  return std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), 1,
+                                         measure ? writer.cursor : nullptr);
 }
 
 // A pipe or file: the program's bytes, or converted into the set asked for.
@@ -63,50 +64,80 @@ std::unique_ptr<ByteSink> Plain(std::unique_ptr<ByteSink> sink,
 
 Streams OpenStreams(const Request& request) {
   Streams streams;
-  streams.input = os::OpenStandardInput();
+  std::unique_ptr<ByteSource> input = os::OpenStandardInput();
   std::unique_ptr<ByteSink> output = os::OpenOutputSink(os::OutputStream::kOutput);
   std::unique_ptr<ByteSink> error = os::OpenOutputSink(os::OutputStream::kError);
   streams.output_is_console = output != nullptr && IsCharacterDevice(StandardStream::kOutput);
   streams.error_is_console = error != nullptr && IsCharacterDevice(StandardStream::kError);
   const bool output_shown = output != nullptr && IsTerminal(StandardStream::kOutput);
   const bool error_shown = error != nullptr && IsTerminal(StandardStream::kError);
-  streams.input_echoed_on_output = streams.input != nullptr && output_shown &&
-                                   IsTerminal(StandardStream::kInput) &&
-                                   SameTerminal(StandardStream::kInput, StandardStream::kOutput);
+  streams.echo.output_is_screen = output_shown;
+  streams.echo.same_terminal = input != nullptr && output_shown &&
+                               IsTerminal(StandardStream::kInput) &&
+                               SameTerminal(StandardStream::kInput, StandardStream::kOutput);
+  if (streams.echo.same_terminal) {
+    const TypedEcho echo = EchoOf(StandardStream::kInput);
+    streams.echo.echoes_keys = echo.keys;
+    streams.echo.echoes_line_end = echo.line_end;
+    streams.echo.echoes_when_read = echo.when_read;
+  }
 
   ShownSets sets(request);
-  int ambiguous_width = 1;
+  // The sinks that take the width the probe measures.
+  RenderingSink* output_rendering = nullptr;
+  RenderingSink* error_rendering = nullptr;
+  std::unique_ptr<WidthProbe> probe;
   if (output_shown) {
     TerminalWriter writer =
         WriterFor(StandardStream::kOutput, std::move(output), sets.For(/*is_terminal=*/true));
     std::string glyph;
     if (writer.converter != nullptr && request.measure &&
         writer.converter->Convert(kProbeGlyph, glyph)) {
-      if (std::optional<ProbeOutcome> probe = ProbeAmbiguousWidth(glyph, request.reads_input)) {
-        ambiguous_width = probe->ambiguous_width;
-        if (probe->probed_input && streams.input != nullptr) {
-          const bool late = !probe->all_answered;
-          streams.input = std::make_unique<ProbedTerminalSource>(
-              std::move(streams.input), std::move(probe->typed), late ? &probe->answers : nullptr);
-        }
-      }
+      probe = OpenWidthProbe(glyph, request.reads_input);
     }
-    streams.output = Shown(std::move(writer), ambiguous_width, request.measure);
+    std::unique_ptr<RenderingSink> rendered = Rendered(writer, request.measure);
+    output_rendering = rendered.get();
+    streams.output = rendered ? std::move(rendered) : std::move(writer.sink);
   } else {
     streams.output = Plain(std::move(output), sets.For(/*is_terminal=*/false));
   }
 
   if (error_shown) {
+    TerminalWriter writer =
+        WriterFor(StandardStream::kError, std::move(error), sets.For(/*is_terminal=*/true));
+    std::unique_ptr<RenderingSink> rendered = Rendered(writer, /*measure=*/false);
     // Standard error measures nothing of its own: it shares standard output's terminal, or
     // takes one column.
-    const bool shares =
-        output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError);
-    streams.error =
-        Shown(WriterFor(StandardStream::kError, std::move(error), sets.For(/*is_terminal=*/true)),
-              shares ? ambiguous_width : 1, /*measure=*/false);
+    if (output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError)) {
+      error_rendering = rendered.get();
+    }
+    streams.error = rendered ? std::move(rendered) : std::move(writer.sink);
   } else {
     streams.error = Plain(std::move(error), sets.For(/*is_terminal=*/false));
   }
+
+  if (probe != nullptr) {
+    WidthProbe* asked = probe.get();
+    const auto try_probe = [asked, output_rendering, error_rendering] {
+      std::optional<ProbeOutcome> outcome = asked->TryNow();
+      if (outcome) {
+        for (RenderingSink* sink : {output_rendering, error_rendering}) {
+          if (sink != nullptr) sink->SetAmbiguousWidth(outcome->ambiguous_width);
+        }
+      }
+      return outcome;
+    };
+    if (asked->AsksInput() && input != nullptr) {
+      // Asked now unless something typed waits; then when the dialogue first waits for more.
+      auto source = std::make_unique<ProbedTerminalSource>(std::move(input), try_probe);
+      if (std::optional<ProbeOutcome> outcome = try_probe()) source->Accept(std::move(*outcome));
+      input = std::move(source);
+      streams.probe = std::move(probe);
+    } else {
+      try_probe();
+    }
+  }
+  streams.input = std::move(input);
   return streams;
 }
 

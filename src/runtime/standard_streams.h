@@ -5,6 +5,8 @@
 
 #include "runtime/byte_stream.h"
 #include "runtime/code_page_converter.h"
+#include "runtime/text_input.h"
+#include "runtime/width_probe.h"
 
 // Opening the standard streams, each shown in its character set: pipes and files get code page
 // 932 unless another set is asked for; a terminal is shown the text in the set asked for, else
@@ -20,10 +22,11 @@ struct Request {
 };
 
 struct Streams {
+  // The probe that the input runs when it is first about to wait; null when it has none.
+  std::unique_ptr<WidthProbe> probe;
   std::unique_ptr<ByteSource> input;  // null when it cannot be opened
-  // Input typed on the terminal that standard output shows, which echoes it there.
-  bool input_echoed_on_output = false;
-  std::unique_ptr<ByteSink> output;  // null when it cannot be opened
+  InputEcho echo;                     // what the screen of standard output shows of the input
+  std::unique_ptr<ByteSink> output;   // null when it cannot be opened
   bool output_is_console = false;
   std::unique_ptr<ByteSink> error;  // null when it cannot be opened
   bool error_is_console = false;

@@ -13,8 +13,17 @@ bool IsCharacterDevice(StandardStream stream);
 // own character set.
 bool IsTerminal(StandardStream stream);
 
-// Whether two standard streams are one terminal.
+// Whether two standard streams are one terminal: on POSIX the controlling terminal on both
+// (/dev/tty stands for it too), or the same character device.
 bool SameTerminal(StandardStream a, StandardStream b);
+
+// What a terminal shows of what is typed on it.
+struct TypedEcho {
+  bool keys = false;       // the keys, as they are typed
+  bool line_end = false;   // a new line at a line end
+  bool when_read = false;  // a line only when the program reads it, as a console does
+};
+TypedEcho EchoOf(StandardStream input);
 
 // Whether the stream is the terminal that controls this process's session (never on Windows).
 bool IsControllingTerminal(StandardStream stream);

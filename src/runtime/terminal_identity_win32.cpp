@@ -35,6 +35,14 @@ bool IsTerminal(StandardStream stream) {
 // A process has one console at most.
 bool SameTerminal(StandardStream a, StandardStream b) { return IsTerminal(a) && IsTerminal(b); }
 
+TypedEcho EchoOf(StandardStream input) {
+  const HANDLE handle = Handle(input);
+  DWORD mode = 0;
+  if (!IsUsable(handle) || !GetConsoleMode(handle, &mode)) return {};
+  const bool echoes = (mode & ENABLE_ECHO_INPUT) != 0;
+  return {echoes, echoes, true};
+}
+
 bool IsControllingTerminal(StandardStream) { return false; }
 
 }  // namespace runtime::terminal

@@ -42,6 +42,11 @@ class RenderingSink : public ByteSink {
   int32_t Close() override;
   // The width used for ambiguous characters: as given, or as measured so far.
   int AmbiguousWidth() const { return ambiguous_width_; }
+  // Sets it for what is written from now on, as measured elsewhere.
+  void SetAmbiguousWidth(int width) {
+    ambiguous_width_ = width;
+    cursor_ = nullptr;
+  }
 
  private:
   // Renders one character, ending at `input_end` of the current write; false when delivering

@@ -1,6 +1,7 @@
 #include "runtime/text_input.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/number_syntax.h"
@@ -30,33 +31,65 @@ bool TextInput::Fill() {
     at_end_ = true;
     return false;
   }
+  // What is there before the program waits was typed before the prompt it answers.
+  const bool typed_ahead = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
   position_ = 0;
   size_ = outcome.count;
-  const uint64_t mark = tied_ != nullptr ? tied_->BytesPut() : 0;
   if (outcome.error != 0) RecordIoResult(outcome.error);
   if (outcome.error != 0 || outcome.count == 0) {
     size_ = 0;
     at_end_ = true;
-    end_mark_ = mark;
     return false;
   }
-  last_read_byte_ = static_cast<unsigned char>(buffer_[outcome.count - 1]);
-  read_mark_ = mark;
+  const std::string_view bytes(buffer_.get(), size_);
+  if (echo_.output_is_screen && echo_.same_terminal && outcome.open_line && echo_.echoes_keys) {
+    // It stands after the prompt, where the keys that follow continue it.
+    Show(bytes);
+    tied_->Flush();
+  }
+  chunk_unseen_ =
+      echo_.output_is_screen &&
+      (!echo_.same_terminal || (!echo_.echoes_when_read && typed_ahead && !outcome.open_line));
+  read_echoed_ =
+      echo_.same_terminal && (echo_.echoes_when_read || (!typed_ahead && !outcome.open_line));
+  read_ended_line_ = echo_.echoes_line_end && (bytes.back() == '\n' || bytes.back() == '\r');
+  read_mark_ = tied_ != nullptr ? tied_->BytesPut() : 0;
   return true;
 }
 
 void TextInput::ReachEndMarker() {
   at_end_ = true;
   size_ = position_;
-  end_mark_ = tied_ != nullptr ? tied_->BytesPut() : 0;
 }
 
-bool TextInput::EndedOnOutputLine() const {
-  if (!at_end_ || tied_ == nullptr || tied_->BytesPut() != end_mark_) return false;
-  const bool line_end_echoed =
-      echoed_ && read_mark_ == end_mark_ && (last_read_byte_ == '\r' || last_read_byte_ == '\n');
-  return !line_end_echoed;
+bool TextInput::Ready() {
+  return position_ < size_ || at_end_ || source_ == nullptr || source_->Ready();
+}
+
+void TextInput::Show(std::string_view bytes) {
+  std::string shown(bytes);
+  for (char& byte : shown) {
+    if (byte < 0x21 || byte > 0x7E) byte = '?';
+  }
+  tied_->Put(shown);
+}
+
+void TextInput::TokenTaken(std::string_view token) {
+  if (!token_unseen_ || tied_ == nullptr) return;
+  token_unseen_ = false;
+  Show(token);
+  WriteLineEnd(*tied_);
+}
+
+bool TextInput::CursorAtLineStart() const {
+  if (read_echoed_ && read_mark_ == tied_->BytesPut()) return read_ended_line_;
+  return tied_->AtLineStart();
+}
+
+void TextInput::StartShownLine() {
+  if (!echo_.output_is_screen || tied_ == nullptr || CursorAtLineStart()) return;
+  WriteLineEnd(*tied_);
 }
 
 int32_t ReadInteger(TextInput& input) {
@@ -67,6 +100,7 @@ int32_t ReadInteger(TextInput& input) {
   }
   if (byte < 0) return 0;
 
+  input.TokenStarts();
   char token[kMaxTokenLength];
   size_t length = 0;
   while (byte > 0x20 && length < kMaxTokenLength) {
@@ -74,6 +108,7 @@ int32_t ReadInteger(TextInput& input) {
     input.Advance();
     if (length < kMaxTokenLength) byte = input.Peek();
   }
+  input.TokenTaken(std::string_view(token, length));
   const std::optional<int32_t> value = ParseIntegerToken(std::string_view(token, length));
   if (!value) {
     RecordIoResult(kInvalidNumberCode);
@@ -86,7 +121,7 @@ void SkipLine(TextInput& input) {
   for (int byte = input.Peek(); byte >= 0; byte = input.Peek()) {
     input.Advance();
     if (byte == '\r') {
-      if (input.Peek() == '\n') input.Advance();
+      if (input.Ready() && input.Peek() == '\n') input.Advance();
       return;
     }
     if (byte == '\n' && input.GetLineRule() == LineRule::kCrOrLf) return;

@@ -13,6 +13,16 @@ class TextOutput;
 // does not end a line). kCrOrLf: also at a lone LF, for terminals that end a typed line with LF.
 enum class LineRule { kCrOnly, kCrOrLf };
 
+// How the screen that standard output shows relates to the input: whether the input is typed
+// there, and what the terminal itself shows of what is typed.
+struct InputEcho {
+  bool output_is_screen = false;  // standard output is a terminal or console
+  bool same_terminal = false;     // the input is typed on that terminal
+  bool echoes_keys = false;       // it shows what is typed (ECHO)
+  bool echoes_line_end = false;   // and moves to a new line at a line end (ECHO or ECHONL)
+  bool echoes_when_read = false;  // it shows a line only when the program reads it (a console)
+};
+
 // A text input stream over a source. The end of input is the source's end, a failed read or the
 // byte 0x1A; once reached it stays. A stream without a source (one that could not be opened)
 // records 104 and reads as the end of input.
@@ -26,13 +36,21 @@ class TextInput {
 
   // Output that is delivered before this stream waits for more input.
   void Tie(TextOutput* output) { tied_ = output; }
-  // Whether the input is typed on the terminal the tied output shows, which echoes it there.
-  void SetEchoedOnTiedOutput(bool echoed) { echoed_ = echoed; }
+  // What the screen of the tied output shows of this input.
+  void SetEcho(const InputEcho& echo) { echo_ = echo; }
   LineRule GetLineRule() const { return line_rule_; }
-  // Whether the input has ended with the tied output's last text still on the terminal's
-  // current line: nothing was written since the end came, and the end did not come right
-  // after a line end whose echo moved to a new line.
-  bool EndedOnOutputLine() const;
+
+  // Whether Peek would give a byte or the end without waiting for the source.
+  bool Ready();
+  // A token begins at the current byte; and it has been taken. A token that the screen did not
+  // show after its prompt is shown there, with a line end: every token of input from elsewhere,
+  // and one typed on that terminal before its prompt was written.
+  void TokenStarts() { token_unseen_ = chunk_unseen_; }
+  void TokenTaken(std::string_view token);
+  // Writes a line end on the tied output, as one write statement, when the screen's cursor
+  // does not stand at a line start: after a prompt, or after a line the terminal showed
+  // without its end.
+  void StartShownLine();
 
   // The next byte, or -1 at the end of input.
   int Peek() {
@@ -49,6 +67,9 @@ class TextInput {
  private:
   bool Fill();
   void ReachEndMarker();
+  bool CursorAtLineStart() const;
+  // Shows bytes on the tied output: printable ASCII as it is, every other byte as "?".
+  void Show(std::string_view bytes);
 
   ByteSource* source_;
   LineRule line_rule_;
@@ -58,17 +79,24 @@ class TextInput {
   size_t position_ = 0;
   size_t size_ = 0;
   bool at_end_ = false;
-  bool echoed_ = false;
-  int last_read_byte_ = -1;  // the last byte of the last read that gave any
-  uint64_t read_mark_ = 0;   // the tied output's count of bytes at that read
-  uint64_t end_mark_ = 0;    // and when the end came
+  InputEcho echo_;
+  // Whether the bytes of the last read stand nowhere on the screen: input from elsewhere, or
+  // typed before its prompt was written.
+  bool chunk_unseen_ = false;
+  bool token_unseen_ = false;
+  // Whether the screen showed the last read at its cursor, and whether that ended a line.
+  bool read_echoed_ = false;
+  bool read_ended_line_ = false;
+  uint64_t read_mark_ = 0;  // the tied output's count of bytes at that read
 };
 
 // Skips bytes of 0x20 or below, takes a token of at most 32 bytes above 0x20 and converts it.
 // End of input before a token gives 0 with nothing recorded; an invalid token records 106.
 int32_t ReadInteger(TextInput& input);
 
-// Discards the rest of the line including its line end.
+// Discards the rest of the line including its line end. After a CR it does not wait for the
+// next byte: when none has come yet, the line has ended, and an LF that comes later is skipped
+// by the next read as any byte of 0x20 or below is.
 void SkipLine(TextInput& input);
 
 inline constexpr size_t kMaxTokenLength = 32;

@@ -17,8 +17,9 @@ bool TextOutput::Usable() {
 }
 
 void TextOutput::Put(std::string_view bytes) {
-  if (!Usable()) return;
+  if (!Usable() || bytes.empty()) return;
   bytes_put_ += bytes.size();
+  last_byte_ = bytes.back();
   while (!bytes.empty()) {
     if (used_ == kBufferSize) Flush();
     const size_t count = std::min(bytes.size(), kBufferSize - used_);
@@ -29,8 +30,9 @@ void TextOutput::Put(std::string_view bytes) {
 }
 
 void TextOutput::PutSpaces(size_t count) {
-  if (!Usable()) return;
+  if (!Usable() || count == 0) return;
   bytes_put_ += count;
+  last_byte_ = ' ';
   while (count > 0) {
     if (used_ == kBufferSize) Flush();
     const size_t run = std::min(count, kBufferSize - used_);

@@ -41,11 +41,15 @@ class TextOutput {
   char* FreeBegin() { return buffer_.get() + used_; }
   char* FreeEnd() { return buffer_.get() + kBufferSize; }
   void Filled(size_t count) {
+    if (count == 0) return;
     used_ += count;
     bytes_put_ += count;
+    last_byte_ = buffer_[used_ - 1];
   }
   // How many bytes have been written to the stream so far, delivered or not.
   uint64_t BytesPut() const { return bytes_put_; }
+  // Whether nothing has been written yet or the last byte written ends a line.
+  bool AtLineStart() const { return last_byte_ == '\n'; }
 
  private:
   bool Usable();
@@ -55,6 +59,7 @@ class TextOutput {
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   uint64_t bytes_put_ = 0;
+  char last_byte_ = '\n';
 };
 
 // Width padding: when width exceeds the length, width - length spaces come first.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,16 +13,31 @@ namespace runtime::terminal {
 
 struct ProbeOutcome {
   int ambiguous_width = 1;
-  bool probed_input = false;  // standard input is the terminal that was asked
-  std::string typed;          // bytes typed there while the probe waited
-  bool all_answered = true;   // whether the last answer came in time
-  AnswerReader answers;       // its state, for answers that come late
+  // What was typed on that terminal while it was asked, as canonical mode would give it: lines
+  // finished, the line still being typed, and whether an end of file at a line start came.
+  std::string finished;
+  std::string open_line;
+  bool ended = false;
+  int owed_answers = 0;  // of the answers asked for, those that had not come
+  AnswerReader answers;  // the reader's state, which may hold the start of a late one
 };
 
-// Writes `glyph` (in the terminal's set) between two cursor-position requests to the terminal
-// standard output shows, erased again, and reads the answers. Nothing when that terminal cannot
-// be asked, or should not be: it cannot answer, the program is not in its foreground, or a run
-// that does not read it would take what waits there.
-std::optional<ProbeOutcome> ProbeAmbiguousWidth(std::string_view glyph, bool reads_input);
+// The terminal that standard output shows, to be asked once.
+class WidthProbe {
+ public:
+  virtual ~WidthProbe() = default;
+  // Asks now: writes the glyph between two cursor-position requests, erased again, and reads
+  // the answers. Nothing, changing nothing, while something typed waits to be read there (a
+  // whole line or an end of file; in a run that does not read the terminal, any key) or the
+  // program is not in the terminal's foreground: the next try may ask.
+  virtual std::optional<ProbeOutcome> TryNow() = 0;
+  // Whether the terminal asked is the program's standard input.
+  virtual bool AsksInput() const = 0;
+};
+
+// The probe of the terminal standard output shows, with `glyph` in its set; null when that
+// terminal cannot be asked (it cannot answer, or there is no way to read its answers).
+// `reads_input` tells whether the program reads standard input.
+std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view glyph, bool reads_input);
 
 }  // namespace runtime::terminal

@@ -1,5 +1,7 @@
 // The POSIX probe: the terminal is asked through standard input when that is the terminal
 // standard output shows, else through /dev/tty when standard output is the controlling terminal.
+// While it waits for the answers the terminal is out of canonical mode and echoes nothing, and
+// every signal is held, so that whatever happens the settings go back before a signal acts.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,17 +9,39 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "runtime/line_editor.h"
 #include "runtime/terminal_identity.h"
 #include "runtime/width_probe.h"
 
 namespace runtime::terminal {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A terminal that does not answer is waited for this long; an answer that has begun, up to
+// kAnswerGap after its last byte and kLongestWait in all.
+constexpr milliseconds kDeadline{1000};
+constexpr milliseconds kAnswerGap{200};
+constexpr milliseconds kLongestWait{2000};
+// How often a held signal is looked for while the answers are awaited.
+constexpr milliseconds kSignalCheck{10};
+// Two cursor positions and the device attributes.
+constexpr int kAnswersAsked = 3;
+
+bool TerminalCanAnswer() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -29,140 +53,207 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The terminal's settings while they are changed, for the signal handlers to put back.
-int g_probed_fd = -1;
-struct termios g_saved_settings {};
-volatile sig_atomic_t g_interrupted = 0;
-constexpr int kProbeSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
-
-// Puts the terminal's settings back, then lets the signal do what it would have done. A stop
-// returns here when the program goes on; the probe then ends without waiting more.
-void RestoreAndRaise(int signal_number) {
-  const int saved_errno = errno;
-  if (g_probed_fd >= 0) tcsetattr(g_probed_fd, TCSANOW, &g_saved_settings);
-  g_interrupted = 1;
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  sigemptyset(&plain.sa_mask);
-  sigaction(signal_number, &plain, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal_number);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  static_cast<void>(raise(signal_number));
-  struct sigaction again {};
-  again.sa_handler = RestoreAndRaise;
-  sigemptyset(&again.sa_mask);
-  sigaction(signal_number, &again, nullptr);
-  errno = saved_errno;
+// A signal that does something when it is let through; one that would be discarded (ignored,
+// or ignored by default) does not end the wait.
+bool Acts(int signal_number) {
+  struct sigaction action {};
+  if (sigaction(signal_number, nullptr, &action) != 0) return true;
+  if (action.sa_handler == SIG_IGN) return false;
+  if (action.sa_handler != SIG_DFL) return true;
+  return signal_number != SIGCHLD && signal_number != SIGWINCH && signal_number != SIGURG &&
+         signal_number != SIGCONT;
 }
 
-constexpr std::chrono::milliseconds kProbeDeadline{1000};
-
-// Writes the glyph between two cursor-position requests and a device-attributes request, with
-// the cursor saved before and restored after, and the glyph erased; reads the answers from
-// `answer_fd` until the attributes come or the deadline passes. The terminal is in
-// non-canonical mode without echo only meanwhile.
-ProbeOutcome Probe(int output_fd, int answer_fd, std::string_view glyph) {
-  ProbeOutcome outcome;
-  struct termios settings {};
-  if (tcgetattr(answer_fd, &settings) != 0) return outcome;
-  g_saved_settings = settings;
-  g_interrupted = 0;
-  struct sigaction handler {};
-  handler.sa_handler = RestoreAndRaise;
-  sigemptyset(&handler.sa_mask);
-  struct sigaction previous[std::size(kProbeSignals)] = {};
-  bool installed[std::size(kProbeSignals)] = {};
-  for (size_t i = 0; i < std::size(kProbeSignals); ++i) {
-    // A signal the program was started ignoring stays ignored.
-    if (sigaction(kProbeSignals[i], nullptr, &previous[i]) == 0 &&
-        previous[i].sa_handler != SIG_IGN) {
-      installed[i] = sigaction(kProbeSignals[i], &handler, nullptr) == 0;
-    }
+// Owns what the probe changes: every signal that can be blocked is held from its start, and
+// the terminal's settings once they are changed. Every way out puts the settings back (while
+// the program is in the terminal's foreground; in the background they are another's to set),
+// then lets the held signals act.
+class HeldTerminal {
+ public:
+  explicit HeldTerminal(int fd) : fd_(fd) {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_mask_);
   }
-  g_probed_fd = answer_fd;
-  struct termios raw = settings;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (tcsetattr(answer_fd, TCSANOW, &raw) == 0) {
+  ~HeldTerminal() {
+    Restore();
+    sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+  }
+  HeldTerminal(const HeldTerminal&) = delete;
+  HeldTerminal& operator=(const HeldTerminal&) = delete;
+
+  bool Change(const termios& saved, const termios& changed) {
+    saved_ = saved;
+    changed_ = tcsetattr(fd_, TCSANOW, &changed) == 0;
+    return changed_;
+  }
+  void Restore() {
+    if (changed_ && ForegroundOf(fd_)) tcsetattr(fd_, TCSANOW, &saved_);
+    changed_ = false;
+  }
+  // Whether a signal came that the program did not hold before.
+  bool SignalHeld() const {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      if (sigismember(&pending, signal_number) == 1 &&
+          sigismember(&previous_mask_, signal_number) != 1 && Acts(signal_number)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+  sigset_t previous_mask_{};
+  termios saved_{};
+  bool changed_ = false;
+};
+
+int Key(const termios& settings, int index) {
+  const cc_t key = settings.c_cc[index];
+  return key == _POSIX_VDISABLE ? -1 : key;
+}
+
+EditingKeys EditingKeysOf(const termios& settings) {
+  EditingKeys keys;
+  keys.erase = Key(settings, VERASE);
+  keys.kill = Key(settings, VKILL);
+  keys.end_of_file = Key(settings, VEOF);
+  keys.end_of_line = Key(settings, VEOL);
+#ifdef VEOL2
+  keys.end_of_line2 = Key(settings, VEOL2);
+#endif
+  if ((settings.c_lflag & IEXTEN) != 0) {
+    keys.word_erase = Key(settings, VWERASE);
+#ifdef VLNEXT
+    keys.literal_next = Key(settings, VLNEXT);
+#endif
+  }
+#ifdef IUTF8
+  keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+#endif
+  return keys;
+}
+
+int Waiting(int fd) {
+  int count = 0;
+  return ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
+}
+
+// Whether a whole line or an end of file waits to be read: what a read in canonical mode
+// would give without waiting.
+bool LineWaits(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  return poll(&entry, 1, 0) > 0;
+}
+
+class PosixWidthProbe : public WidthProbe {
+ public:
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input, std::string glyph)
+      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input), glyph_(std::move(glyph)) {}
+  ~PosixWidthProbe() override {
+    if (own_fd_) close(fd_);
+  }
+  PosixWidthProbe(const PosixWidthProbe&) = delete;
+  PosixWidthProbe& operator=(const PosixWidthProbe&) = delete;
+
+  bool AsksInput() const override { return asks_input_; }
+
+  std::optional<ProbeOutcome> TryNow() override {
+    if (!ForegroundOf(fd_)) return std::nullopt;
+    HeldTerminal held(fd_);
+    termios settings{};
+    if (tcgetattr(fd_, &settings) != 0) return std::nullopt;
+    const bool canonical = (settings.c_lflag & ICANON) != 0;
+    if (canonical ? LineWaits(fd_) : Waiting(fd_) > 0) return std::nullopt;
+    termios quiet = settings;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    if (!held.Change(settings, quiet)) return std::nullopt;
+    // Out of canonical mode a line partly typed counts too: it is the dialogue's, but nobody
+    // else's to take.
+    if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
+
+    ProbeOutcome outcome;
+    std::string typed;
+    Await(held, outcome.answers, typed);
+    held.Restore();
+
+    const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
+    outcome.ambiguous_width = MovedColumns(positions);
+    outcome.owed_answers = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
+                           (outcome.answers.AttributesSeen() ? 1 : 0);
+    if (outcome.owed_answers == 0) outcome.answers.Release(typed);
+    if (asks_input_) {
+      LineEditor editor(EditingKeysOf(settings));
+      editor.Take(typed);
+      outcome.finished = editor.Finished();
+      outcome.open_line = editor.Open();
+      outcome.ended = editor.Ended();
+    }
+    return outcome;
+  }
+
+ private:
+  // Sends the requests and reads until the attributes come, the time is up or a signal waits.
+  void Await(const HeldTerminal& held, AnswerReader& answers, std::string& typed) {
     const std::string request =
         "\x1b"
         "7"
         "\x1b[6n" +
-        std::string(glyph) +
+        glyph_ +
         "\x1b[6n"
         "\x1b"
         "8"
         "\x1b[K"
         "\x1b[c";
-    bool asked = WriteAll(output_fd, request);
-    const auto deadline = std::chrono::steady_clock::now() + kProbeDeadline;
-    while (asked && !outcome.answers.AttributesSeen() && g_interrupted == 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd entry{answer_fd, POLLIN, 0};
-      const int ready = poll(&entry, 1, static_cast<int>(left.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0 || (entry.revents & POLLIN) == 0) break;
+    if (!WriteAll(STDOUT_FILENO, request)) return;
+    const auto start = Clock::now();
+    auto last_byte = start;
+    while (!answers.AttributesSeen() && !held.SignalHeld()) {
+      const auto now = Clock::now();
+      auto end = start + kDeadline;
+      if (answers.Holding())
+        end = std::max(end, std::min(last_byte + kAnswerGap, start + kLongestWait));
+      if (now >= end) break;
+      const auto left = std::chrono::duration_cast<milliseconds>(end - now) + milliseconds(1);
+      pollfd entry{fd_, POLLIN, 0};
+      const int ready = poll(&entry, 1, static_cast<int>(std::min(left, kSignalCheck).count()));
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+      if ((entry.revents & POLLIN) == 0) break;
       char chunk[256];
-      const ssize_t count = read(answer_fd, chunk, sizeof chunk);
+      const ssize_t count = read(fd_, chunk, sizeof chunk);
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) break;
-      outcome.answers.Take(std::string_view(chunk, static_cast<size_t>(count)), outcome.typed);
+      last_byte = Clock::now();
+      answers.Take(std::string_view(chunk, static_cast<size_t>(count)), typed);
     }
-    tcsetattr(answer_fd, TCSANOW, &settings);
   }
-  g_probed_fd = -1;
-  for (size_t i = 0; i < std::size(kProbeSignals); ++i) {
-    if (installed[i]) sigaction(kProbeSignals[i], &previous[i], nullptr);
-  }
-  outcome.all_answered = outcome.answers.AttributesSeen();
-  if (outcome.all_answered) {
-    outcome.answers.Release(outcome.typed);
-    outcome.ambiguous_width = MovedColumns(outcome.answers.Positions());
-  }
-  return outcome;
-}
 
-bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
-
-bool TerminalCanAnswer() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
+  int fd_;
+  bool own_fd_;
+  bool asks_input_;
+  std::string glyph_;
+};
 
 }  // namespace
 
-std::optional<ProbeOutcome> ProbeAmbiguousWidth(std::string_view glyph, bool reads_input) {
-  if (!TerminalCanAnswer()) return std::nullopt;
-  int answer_fd = -1;
-  bool own_fd = false;
+std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view glyph, bool reads_input) {
+  if (!TerminalCanAnswer()) return nullptr;
   if (IsTerminal(StandardStream::kInput) &&
       SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
-    answer_fd = STDIN_FILENO;
-  } else {
-    // /dev/tty is the controlling terminal, which standard output is when it belongs to this
-    // session (a descriptor of /dev/tty itself names no particular terminal to compare).
-    if (!IsControllingTerminal(StandardStream::kOutput)) return std::nullopt;
-    answer_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (answer_fd < 0) return std::nullopt;
-    own_fd = true;
+    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, std::string(glyph));
   }
-  const bool reads_that_terminal = reads_input && !own_fd;
-  int waiting = 0;
-  const bool may_probe =
-      ForegroundOf(answer_fd) &&
-      (reads_that_terminal || (ioctl(answer_fd, FIONREAD, &waiting) == 0 && waiting == 0));
-  std::optional<ProbeOutcome> outcome;
-  if (may_probe) {
-    outcome = Probe(STDOUT_FILENO, answer_fd, glyph);
-    outcome->probed_input = reads_that_terminal;
-  }
-  if (own_fd) close(answer_fd);
-  return outcome;
+  // /dev/tty is the controlling terminal, which standard output is when it belongs to this
+  // session.
+  if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixWidthProbe>(fd, true, false, std::string(glyph));
 }
 
 }  // namespace runtime::terminal

@@ -2,6 +2,6 @@
 
 namespace runtime::terminal {
 
-std::optional<ProbeOutcome> ProbeAmbiguousWidth(std::string_view, bool) { return std::nullopt; }
+std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view, bool) { return nullptr; }
 
 }  // namespace runtime::terminal

@@ -65,24 +65,87 @@ TEST(AnswerReaderTest, WidthIsTheCursorsMoveOfOneOrTwoOnOneRow) {
   EXPECT_EQ(runtime::MovedColumns({{3, 1}}), 1) << "one answer";
 }
 
-// The input after a probe: what was typed first, then the terminal's, with late answers dropped
-// only when asked to, and a held escape given back at the end.
-TEST(ProbedTerminalSourceTest, TypedAheadFirstAndLateAnswersDropped) {
-  for (const bool late : {false, true}) {
-    AnswerReader probe_state;
-    std::string unused;
-    probe_state.Take("\x1b[3;", unused);  // an answer cut off by the deadline
-    auto terminal = std::make_unique<runtime::MemorySource>("1R2\n\x1b[?62c\x1b");
-    runtime::ProbedTerminalSource source(std::move(terminal), "5\n", late ? &probe_state : nullptr);
-    std::string read;
-    char buffer[3];
-    for (;;) {
-      const runtime::ReadOutcome outcome = source.Read(buffer, sizeof buffer);
-      if (outcome.count == 0) break;
-      read.append(buffer, outcome.count);
-    }
-    EXPECT_EQ(read, late ? "5\n2\n\x1b" : "5\n1R2\n\x1b[?62c\x1b");
+// Everything a source gives, read in small pieces; each open-line read is marked with "|".
+std::string ReadAll(runtime::ByteSource& source) {
+  std::string read;
+  char buffer[3];
+  for (;;) {
+    const runtime::ReadOutcome outcome = source.Read(buffer, sizeof buffer);
+    if (outcome.count == 0) break;
+    if (outcome.open_line) read += '|';
+    read.append(buffer, outcome.count);
   }
+  return read;
+}
+
+// The input after a probe: what was typed during it first (finished lines, then the open line
+// in reads of its own, then the end if it came), then the terminal's, from which only the
+// answers still owed are dropped; a held escape is given back at the end.
+TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDropped) {
+  struct Case {
+    const char* name;
+    int owed;
+    std::string open_line;
+    bool ended;
+    std::string terminal;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"all answered", 0, "", false, "1R2\n\x1b[?62c\x1b", "5\n1R2\n\x1b[?62c\x1b"},
+      {"all owed", 3, "", false, "1R2\n\x1b[?62c\x1b", "5\n2\n\x1b"},
+      // Once the owed answers have come, answer-shaped input passes.
+      {"two owed", 2, "", false, "1R\x1b[?62c2\n\x1b[4;4R", "5\n2\n\x1b[4;4R"},
+      {"open line", 0, "1", false, "6\n", "5\n|16\n"},
+      {"ended", 0, "", true, "6\n", "5\n"},
+  };
+  for (const Case& c : cases) {
+    runtime::terminal::ProbeOutcome outcome;
+    outcome.finished = "5\n";
+    outcome.open_line = c.open_line;
+    outcome.ended = c.ended;
+    outcome.owed_answers = c.owed;
+    std::string unused;
+    if (c.owed == 3) outcome.answers.Take("\x1b[3;", unused);  // an answer cut off
+    if (c.owed == 2) outcome.answers.Take("\x1b[3;", unused);
+    runtime::ProbedTerminalSource source(std::make_unique<runtime::MemorySource>(c.terminal),
+                                         nullptr);
+    source.Accept(std::move(outcome));
+    EXPECT_EQ(ReadAll(source), c.read) << c.name;
+  }
+}
+
+// A terminal whose input has not come yet.
+class QuietTerminal : public runtime::MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  bool Ready() override { return ready_; }
+  bool ready_ = false;
+};
+
+// The probe waits while something typed is there to be read, and runs once, when the input
+// is about to wait with nothing queued.
+TEST(ProbedTerminalSourceTest, ProbeRunsOnceWhenTheInputIsAboutToWait) {
+  auto owned = std::make_unique<QuietTerminal>("2\n");
+  QuietTerminal* terminal = owned.get();
+  terminal->ready_ = true;
+  int tries = 0;
+  runtime::ProbedTerminalSource source(std::move(owned), [&tries] {
+    ++tries;
+    runtime::terminal::ProbeOutcome outcome;
+    outcome.finished = "7\n";
+    return std::optional<runtime::terminal::ProbeOutcome>(std::move(outcome));
+  });
+  char buffer[8];
+  runtime::ReadOutcome first = source.Read(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, first.count), "2\n") << "typed ahead: no probe";
+  EXPECT_EQ(tries, 0);
+  terminal->ready_ = false;
+  EXPECT_FALSE(source.Ready());
+  first = source.Read(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, first.count), "7\n") << "what was typed during the probe";
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(source.Read(buffer, sizeof buffer).count, 0u);
+  EXPECT_EQ(tries, 1) << "run once";
 }
 
 TEST(CharsetNameTest, NamesCompareWithoutCaseOrDashes) {
