@@ -20,7 +20,7 @@ void RunDialogue(runtime::TextInput& input, runtime::TextOutput& output) {
     n = runtime::ReadInteger(input);
     runtime::SkipLine(input);
     CheckIo();
-    bracket::DrawRange(output, 1, n, bracket::kRootPath);
+    bracket::DrawRange(output, 1, n, bracket::kRootPath, bracket::kLabelWidth);
   } while (n > 1);
 }
 

@@ -70,7 +70,7 @@ int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
         runtime::WriteLineEnd(streams.output);
         runtime::CheckIo();
       }
-      bracket::DrawRange(streams.output, 1, numbers[i], bracket::kRootPath);
+      bracket::DrawRange(streams.output, 1, numbers[i], bracket::kRootPath, bracket::kLabelWidth);
     }
     return 0;
   });

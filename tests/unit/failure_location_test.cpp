@@ -72,7 +72,7 @@ TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
        CheckAfter(kSource + "dialogue/dialogue.cpp", "WriteLineEnd")},
       {"prompt", 2, CheckAfter(kSource + "dialogue/dialogue.cpp", "kPrompt")},
       {"label", first_label,
-       CheckAfter(kSource + "bracket/row_prefix.cpp", "kLabelWidth - length")},
+       CheckAfter(kSource + "bracket/row_prefix.cpp", "label_width - length")},
       {"connector", first_label + 10,
        CheckAfter(kSource + "bracket/row_prefix.cpp", "kGlyphNoLine : kGlyphLine")},
       {"corner", first_corner,
