@@ -1,5 +1,6 @@
 #include "dialogue/command_line.h"
 #include "dialogue/program.h"
+#include "runtime/charset_name.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
   runtime::Console console(runtime::terminal::OpenStreams(request));
   dialogue::ProgramStreams streams{console.Input(), console.Output(), &console.Error(),
                                    console.OutputIsConsole()};
+  streams.pad_labels =
+      console.OutputIsConsole() ||
+      (!invocation.charset.empty() && !runtime::IsShiftJisFamily(invocation.charset));
   const std::string_view line_end = runtime::os::NativeLineEnd();
   switch (invocation.action) {
     case Invocation::Action::kDialogue:

@@ -1,7 +1,5 @@
 #include "dialogue/program.h"
 
-#include "bracket/draw_range.h"
-#include "bracket/glyphs.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/failure_report.h"
 #include "runtime/in_out_error.h"
@@ -54,7 +52,7 @@ int RunToEnd(ProgramStreams& streams, const std::function<int()>& body) {
 
 int RunProgram(ProgramStreams& streams) {
   return RunToEnd(streams, [&streams] {
-    RunDialogue(streams.input, streams.output);
+    RunDialogue(streams.input, streams.output, streams.pad_labels);
     if (streams.output_is_console && streams.input.EndedOnOutputLine()) {
       runtime::WriteLineEnd(streams.output);
       runtime::CheckIo();
@@ -70,7 +68,7 @@ int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
         runtime::WriteLineEnd(streams.output);
         runtime::CheckIo();
       }
-      bracket::DrawRange(streams.output, 1, numbers[i], bracket::kRootPath, bracket::kLabelWidth);
+      DrawBracket(streams.output, numbers[i], streams.pad_labels);
     }
     return 0;
   });

@@ -31,7 +31,7 @@ uint32_t LocationOfFailure(const std::string& input_bytes, size_t fail_at = SIZE
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
   input.Tie(&output);
   try {
-    dialogue::RunDialogue(input, output);
+    dialogue::RunDialogue(input, output, /*pad_labels=*/false);
   } catch (const runtime::EInOutError& failure) {
     return runtime::os::ImageOffset(failure.Address());
   }
