@@ -8,8 +8,9 @@
 namespace bracket {
 namespace {
 
-// The longest row start: a 32-byte label, 30 connector columns and a corner.
-constexpr size_t kMaxPrefix = kMaxPathLength + 2 * (kMaxPathLength - 2) + 2;
+// The longest row start: a 32-byte label in the widest label column, 30 connector columns and
+// a corner.
+constexpr size_t kMaxPrefix = static_cast<size_t>(kMaxLabelWidth) + 2 * (kMaxPathLength - 2) + 2;
 // Rows are copied in fixed-size pieces, which the buffer always has room for.
 constexpr size_t kPrefixCopy = 96;
 constexpr size_t kNumberCopy = 16;
@@ -25,7 +26,8 @@ struct RowStart {
 
 class BufferedDrawing {
  public:
-  BufferedDrawing(runtime::TextOutput& output, int32_t first) : output_(output) {
+  BufferedDrawing(runtime::TextOutput& output, int32_t first, int label_width)
+      : output_(output), label_width_(static_cast<size_t>(label_width)) {
     StartNumber(first);
     path_[0] = kRootPath[0];
     RowStart& root = starts_[0];
@@ -89,9 +91,9 @@ class BufferedDrawing {
   }
 
   // The label and its fill; connector columns follow right after it.
-  static size_t WriteLabel(RowStart& start, const char* path, size_t length) {
+  size_t WriteLabel(RowStart& start, const char* path, size_t length) const {
     std::memcpy(start.bytes, path, length);
-    const size_t width = length < static_cast<size_t>(kLabelWidth) ? kLabelWidth : length;
+    const size_t width = length < label_width_ ? label_width_ : length;
     std::memset(start.bytes + length, ' ', width - length);
     return width;
   }
@@ -106,7 +108,7 @@ class BufferedDrawing {
     std::memcpy(child.bytes, parent.bytes, kPrefixCopy);
     child.bytes[parent_length] = turn;  // over a space of the fill, or ahead of the columns
     child.glyphs_at = parent.glyphs_at;
-    if (parent_length >= static_cast<size_t>(kLabelWidth)) {
+    if (parent_length >= label_width_) {
       std::memcpy(child.bytes + parent_length + 1, parent.bytes + parent_length, kGlyphsCopy);
       child.glyphs_at = parent_length + 1;
     }
@@ -144,6 +146,7 @@ class BufferedDrawing {
   }
 
   runtime::TextOutput& output_;
+  const size_t label_width_;
   char* cursor_ = nullptr;
   char path_[kMaxPathLength + 1] = {};
   RowStart starts_[kMaxPathLength + 1] = {};
@@ -153,8 +156,8 @@ class BufferedDrawing {
 
 }  // namespace
 
-void DrawRangeBuffered(runtime::TextOutput& output, int32_t lo, int32_t hi) {
-  BufferedDrawing drawing(output, lo);
+void DrawRangeBuffered(runtime::TextOutput& output, int32_t lo, int32_t hi, int label_width) {
+  BufferedDrawing drawing(output, lo, label_width);
   drawing.Draw(lo, hi, 0);
   drawing.Finish();
 }

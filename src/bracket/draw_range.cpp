@@ -12,9 +12,10 @@
 namespace bracket {
 namespace {
 
-void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
+void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path,
+                 int label_width) {
   if (lo == hi) {
-    WriteRowPrefix(output, path);
+    WriteRowPrefix(output, path, label_width);
     runtime::WriteInteger(output, lo);
     runtime::WriteLineEnd(output);
     runtime::CheckIo();
@@ -26,15 +27,15 @@ void DrawSubtree(runtime::TextOutput& output, int32_t lo, int32_t hi, std::strin
   const std::string_view child_path(child, path.size() + 1);
 
   child[path.size()] = kUpperTurn;
-  DrawSubtree(output, lo, mid, child_path);
+  DrawSubtree(output, lo, mid, child_path, label_width);
 
-  WriteRowPrefix(output, path);
+  WriteRowPrefix(output, path, label_width);
   runtime::WriteText(output, kGlyphPairing, 0);
   runtime::WriteLineEnd(output);
   runtime::CheckIo();
 
   child[path.size()] = kLowerTurn;
-  DrawSubtree(output, mid + 1, hi, child_path);
+  DrawSubtree(output, mid + 1, hi, child_path, label_width);
 }
 
 }  // namespace
@@ -47,15 +48,23 @@ bool FitsPathBound(int32_t lo, int32_t hi, std::string_view path) {
   return !path.empty() && path.size() + halvings <= kMaxPathLength;
 }
 
-void DrawRange(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path) {
+int PaddedLabelWidth(int32_t n) {
+  if (n <= 1) return kLabelWidth;
+  const auto deepest = static_cast<int>(std::bit_width(static_cast<uint32_t>(n - 1)));
+  return deepest + 1 > kLabelWidth ? deepest + 1 : kLabelWidth;
+}
+
+void DrawRange(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_view path,
+               int label_width) {
   assert(FitsPathBound(lo, hi, path));
+  assert(label_width >= kLabelWidth && label_width <= kMaxLabelWidth);
   if (hi < lo) return;
   // A console gets each statement as it ends; held output can take whole rows at once.
   if (output.HoldsStatements() && path == kRootPath && lo >= 0) {
-    DrawRangeBuffered(output, lo, hi);
+    DrawRangeBuffered(output, lo, hi, label_width);
     return;
   }
-  DrawSubtree(output, lo, hi, path);
+  DrawSubtree(output, lo, hi, path, label_width);
 }
 
 }  // namespace bracket

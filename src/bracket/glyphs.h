@@ -16,9 +16,13 @@ inline constexpr std::string_view kGlyphPairing = "\x84\xA7";      // "┤" cont
 inline constexpr char kUpperTurn = 'S';
 inline constexpr char kLowerTurn = 'L';
 inline constexpr std::string_view kRootPath = " ";
-inline constexpr int kLabelWidth = 10;
 // A 32-bit range halves at most 31 times, so a path never exceeds 32 bytes.
 inline constexpr size_t kMaxPathLength = 32;
+// The standard label column: a label is followed by spaces up to this width, and a longer one
+// pushes the rest of its row to the right.
+inline constexpr int kLabelWidth = 10;
+// The widest label column drawn: one more than the longest path, so that every label is padded.
+inline constexpr int kMaxLabelWidth = static_cast<int>(kMaxPathLength) + 1;
 
 // The exact floor of (lo + hi) / 2: the sum may exceed 32 bits, and the shift floors.
 inline int32_t Midpoint(int32_t lo, int32_t hi) {

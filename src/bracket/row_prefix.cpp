@@ -7,10 +7,10 @@ namespace bracket {
 
 using runtime::CheckIo;
 
-void WriteRowPrefix(runtime::TextOutput& output, std::string_view path) {
+void WriteRowPrefix(runtime::TextOutput& output, std::string_view path, int label_width) {
   const int length = static_cast<int>(path.size());
   runtime::WriteText(output, path, 0);
-  runtime::WriteText(output, "", kLabelWidth - length);
+  runtime::WriteText(output, "", label_width - length);
   runtime::EndWrite(output);
   CheckIo();
 

@@ -9,7 +9,12 @@ namespace dialogue {
 
 using runtime::CheckIo;
 
-void RunDialogue(runtime::TextInput& input, runtime::TextOutput& output) {
+void DrawBracket(runtime::TextOutput& output, int32_t n, bool pad_labels) {
+  bracket::DrawRange(output, 1, n, bracket::kRootPath,
+                     pad_labels ? bracket::PaddedLabelWidth(n) : bracket::kLabelWidth);
+}
+
+void RunDialogue(runtime::TextInput& input, runtime::TextOutput& output, bool pad_labels) {
   int32_t n = 0;
   do {
     runtime::WriteLineEnd(output);
@@ -23,7 +28,7 @@ void RunDialogue(runtime::TextInput& input, runtime::TextOutput& output) {
     // On a screen the drawing starts a line of its own.
     input.StartShownLine();
     CheckIo();
-    bracket::DrawRange(output, 1, n, bracket::kRootPath);
+    DrawBracket(output, n, pad_labels);
   } while (n > 1);
 }
 

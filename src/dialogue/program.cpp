@@ -1,7 +1,5 @@
 #include "dialogue/program.h"
 
-#include "bracket/draw_range.h"
-#include "bracket/glyphs.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/failure_report.h"
 #include "runtime/in_out_error.h"
@@ -60,7 +58,7 @@ int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
 
 int RunProgram(ProgramStreams& streams) {
   return RunToEnd(streams, runtime::os::GoneReader::kReported, [&streams] {
-    RunDialogue(streams.input, streams.output);
+    RunDialogue(streams.input, streams.output, streams.pad_labels);
     // What comes after the program starts a line of its own on the screen.
     streams.input.StartShownLine();
     runtime::CheckIo();
@@ -75,7 +73,7 @@ int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
         runtime::WriteLineEnd(streams.output);
         runtime::CheckIo();
       }
-      bracket::DrawRange(streams.output, 1, numbers[i], bracket::kRootPath);
+      DrawBracket(streams.output, numbers[i], streams.pad_labels);
     }
     return 0;
   });

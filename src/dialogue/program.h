@@ -16,6 +16,8 @@ struct ProgramStreams {
   runtime::TextOutput& output;
   runtime::TextOutput* error = nullptr;  // takes the report when the output cannot
   bool output_is_console = false;
+  // Whether a person sees the output, so that labels are padded to each bracket's longest.
+  bool pad_labels = false;
 };
 
 // Runs `body` and ends the program, the one way every run ends: what the output still holds is

@@ -2,14 +2,17 @@
 // program's own characters, on any other the rendering that keeps every column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bracket_rows.h"
 #include "expected_rows.h"
 #include "platform.h"
 #include "process.h"
+#include "row_geometry.h"
 
 namespace e2e {
 namespace {
@@ -110,6 +113,25 @@ TEST(ConsoleEndTest, CtrlZEndsTheDialogue) {
   EXPECT_EQ(screen.rows[1], kPrompt + "2");
   EXPECT_EQ(screen.rows[2], " S        ┌─1");
   EXPECT_EQ(screen.exit_code, 0);
+}
+
+// A console is where a person sees the rows: the 513 rows, whose deepest label is one byte longer
+// than the standard label column, are padded to it, and each corner stands below its parent's
+// ┤ with every glyph two columns wide on code page 932.
+TEST(ConsolePaddingTest, RowsOf513LineUpOnCodePage932) {
+  if (TestPlatform().console_screen.empty()) GTEST_SKIP() << "no Windows console for this build";
+  const Screen screen = RunOnConsole("932", "513\\r1\\r");
+  EXPECT_EQ(screen.exit_code, 0);
+  const auto first = std::find(screen.rows.begin(), screen.rows.end(), kPrompt + "513");
+  ASSERT_NE(first, screen.rows.end());
+  const auto end = std::find(first + 1, screen.rows.end(), "");  // the line before the next prompt
+  const std::vector<std::string> rows(first + 1, end);
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  const std::vector<RowShape> shapes = ShapesOfRows(text, Cp932ConsoleColumns);
+  EXPECT_EQ(shapes.size(), 1025u);
+  EXPECT_EQ(Misjoins(shapes), "");
+  EXPECT_EQ(rows, Rows(BracketRows(513, 11), {}));
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "bracket_rows.h"
 #include "cp932.h"
+#include "dialogue/program.h"
 #include "expected_rows.h"
 #include "memory_program.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
+#include "runtime/text_input.h"
 
 namespace {
 
@@ -58,6 +61,39 @@ TEST(DialogueTest, OutputIsClosedAfterTheLastByteAndAFailedCloseFails) {
       EXPECT_EQ(sink.BytesWhenClosed(), expected.size()) << "closed before the last delivery";
       EXPECT_EQ(runtime::PendingIoResult(), 0);
     }
+  }
+}
+
+// Padded labels follow each bracket's own longest label, in the dialogue and for numbers on the
+// command line alike; without padding every bracket has the standard rows.
+TEST(DialogueTest, PaddedLabelsFitEachBracket) {
+  using testing_support::BracketRows;
+  for (const bool pad_labels : {false, true}) {
+    runtime::TakeIoResult();
+    runtime::MemorySource source("513\r\n3\r\n1025\r\n1\r\n");
+    runtime::MemorySink sink;
+    runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
+    runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+    input.Tie(&output);
+    dialogue::ProgramStreams streams{input, output};
+    streams.pad_labels = pad_labels;
+    EXPECT_EQ(dialogue::RunProgram(streams), 0);
+    const int wide = pad_labels ? 11 : 10;
+    const int wider = pad_labels ? 12 : 10;
+    EXPECT_TRUE(sink.Bytes() ==
+                kAsk + Cp932(BracketRows(513, wide)) + kAsk + Cp932(testing_support::kRows3) +
+                    kAsk + Cp932(BracketRows(1025, wider)) + kAsk + Cp932(testing_support::kRows1))
+        << "dialogue, padded: " << pad_labels;
+
+    runtime::MemorySink numbers_sink;
+    runtime::TextOutput numbers_output(&numbers_sink, runtime::Delivery::kWhenFull);
+    dialogue::ProgramStreams numbers{input, numbers_output};
+    numbers.pad_labels = pad_labels;
+    EXPECT_EQ(dialogue::DrawBrackets(numbers, {513, 3, 1025}), 0);
+    EXPECT_TRUE(numbers_sink.Bytes() ==
+                Cp932(BracketRows(513, wide) + "\r\n" + testing_support::kRows3 + "\r\n" +
+                      BracketRows(1025, wider)))
+        << "numbers, padded: " << pad_labels;
   }
 }
 

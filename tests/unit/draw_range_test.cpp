@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "bracket/glyphs.h"
+#include "bracket_rows.h"
 #include "cp932.h"
 #include "expected_rows.h"
+#include "row_geometry.h"
 #include "runtime/in_out_error.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
@@ -14,10 +17,11 @@ namespace {
 
 using testing_support::Cp932;
 
-std::string Draw(int32_t lo, int32_t hi) {
+std::string Draw(int32_t lo, int32_t hi, int label_width = bracket::kLabelWidth,
+                 runtime::Delivery delivery = runtime::Delivery::kWhenFull) {
   runtime::MemorySink sink;
-  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-  bracket::DrawRange(output, lo, hi, " ");
+  runtime::TextOutput output(&sink, delivery);
+  bracket::DrawRange(output, lo, hi, " ", label_width);
   output.Flush();
   return sink.Bytes();
 }
@@ -40,8 +44,12 @@ TEST(DrawRangePreconditionTest, DebugBuildsStopAtABrokenPrecondition) {
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   runtime::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  EXPECT_DEATH(bracket::DrawRange(output, 1, 2, std::string(32, 'S')), "FitsPathBound");
-  EXPECT_DEATH(bracket::DrawRange(output, INT32_MIN, INT32_MAX, " "), "FitsPathBound");
+  EXPECT_DEATH(bracket::DrawRange(output, 1, 2, std::string(32, 'S'), bracket::kLabelWidth),
+               "FitsPathBound");
+  EXPECT_DEATH(bracket::DrawRange(output, INT32_MIN, INT32_MAX, " ", bracket::kLabelWidth),
+               "FitsPathBound");
+  EXPECT_DEATH(bracket::DrawRange(output, 1, 2, " ", bracket::kLabelWidth - 1), "label_width");
+  EXPECT_DEATH(bracket::DrawRange(output, 1, 2, " ", bracket::kMaxLabelWidth + 1), "label_width");
 #endif
 }
 
@@ -92,9 +100,75 @@ TEST(DrawRangeTest, LargestBracketStartsAtDepth31) {
   sink.FailAfter(first_rows.size(), 28);
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   runtime::TakeIoResult();
-  EXPECT_THROW(bracket::DrawRange(output, 1, INT32_MAX, " "), runtime::EInOutError);
+  EXPECT_THROW(bracket::DrawRange(output, 1, INT32_MAX, " ", bracket::kLabelWidth),
+               runtime::EInOutError);
   EXPECT_EQ(sink.Bytes(), first_rows);
   EXPECT_EQ(runtime::PendingIoResult(), 0);
 }
+
+// The padded width is the standard one up to 512 entrants, whose deepest label is 10 bytes,
+// and one more than the deepest depth, bit_width(n - 1), beyond.
+TEST(PaddedLabelWidthTest, FitsTheDeepestLabel) {
+  struct WidthCase {
+    int32_t n;
+    int width;
+  };
+  for (const auto [n, width] :
+       {WidthCase{INT32_MIN, 10}, WidthCase{0, 10}, WidthCase{1, 10}, WidthCase{2, 10},
+        WidthCase{512, 10}, WidthCase{513, 11}, WidthCase{1024, 11}, WidthCase{1025, 12},
+        WidthCase{100000, 18}, WidthCase{1 << 30, 31}, WidthCase{(1 << 30) + 1, 32},
+        WidthCase{INT32_MAX, 32}}) {
+    EXPECT_EQ(bracket::PaddedLabelWidth(n), width) << n;
+  }
+  for (int32_t n = 1; n <= 5000; ++n) {
+    ASSERT_EQ(bracket::PaddedLabelWidth(n),
+              std::max(bracket::kLabelWidth, testing_support::LongestLabel(n)))
+        << n;
+  }
+}
+
+struct PaddedCase {
+  int32_t n;
+  runtime::Delivery delivery;
+};
+
+class PaddedDrawingTest : public testing::TestWithParam<PaddedCase> {};
+
+// Padded to the bracket's longest label, every row's corner stands where its parent's pairing
+// glyph does, on a code page 932 console, where each glyph takes two columns; drawn at the
+// standard width, the rows of labels longer than it do not.
+TEST_P(PaddedDrawingTest, EveryCornerMeetsItsParentsPairing) {
+  const auto [n, delivery] = GetParam();
+  const int width = bracket::PaddedLabelWidth(n);
+  const std::string padded = Draw(1, n, width, delivery);
+  EXPECT_TRUE(padded == Cp932(testing_support::BracketRows(n, width)))
+      << "the rows of " << n << " padded to " << width << " differ";
+  const std::vector<testing_support::RowShape> shapes = testing_support::ShapesOfRows(
+      testing_support::Utf8FromCp932(padded), testing_support::Cp932ConsoleColumns);
+  EXPECT_EQ(shapes.size(), size_t{2} * static_cast<size_t>(n) - 1);
+  EXPECT_EQ(testing_support::Misjoins(shapes), "") << n;
+
+  const std::string standard = Draw(1, n, bracket::kLabelWidth, delivery);
+  EXPECT_TRUE(standard == Cp932(testing_support::BracketRows(n, bracket::kLabelWidth)))
+      << "the standard rows of " << n << " differ";
+  const std::string misjoins = testing_support::Misjoins(testing_support::ShapesOfRows(
+      testing_support::Utf8FromCp932(standard), testing_support::Cp932ConsoleColumns));
+  EXPECT_EQ(misjoins.empty(), n <= 512) << misjoins;
+  EXPECT_EQ(padded == standard, n <= 512);
+}
+
+INSTANTIATE_TEST_SUITE_P(Brackets, PaddedDrawingTest,
+                         testing::Values(PaddedCase{512, runtime::Delivery::kWhenFull},
+                                         PaddedCase{513, runtime::Delivery::kWhenFull},
+                                         PaddedCase{1024, runtime::Delivery::kWhenFull},
+                                         PaddedCase{100000, runtime::Delivery::kWhenFull},
+                                         PaddedCase{513, runtime::Delivery::kEachStatement},
+                                         PaddedCase{100000, runtime::Delivery::kEachStatement}),
+                         [](const testing::TestParamInfo<PaddedCase>& info) {
+                           return std::to_string(info.param.n) +
+                                  (info.param.delivery == runtime::Delivery::kWhenFull
+                                       ? "Held"
+                                       : "ByStatement");
+                         });
 
 }  // namespace

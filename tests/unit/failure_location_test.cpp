@@ -31,7 +31,7 @@ uint32_t LocationOfFailure(const std::string& input_bytes, size_t fail_at = SIZE
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
   input.Tie(&output);
   try {
-    dialogue::RunDialogue(input, output);
+    dialogue::RunDialogue(input, output, /*pad_labels=*/false);
   } catch (const runtime::EInOutError& failure) {
     return runtime::os::ImageOffset(failure.Address());
   }
@@ -72,7 +72,7 @@ TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
        CheckAfter(kSource + "dialogue/dialogue.cpp", "WriteLineEnd")},
       {"prompt", 2, CheckAfter(kSource + "dialogue/dialogue.cpp", "kPrompt")},
       {"label", first_label,
-       CheckAfter(kSource + "bracket/row_prefix.cpp", "kLabelWidth - length")},
+       CheckAfter(kSource + "bracket/row_prefix.cpp", "label_width - length")},
       {"connector", first_label + 10,
        CheckAfter(kSource + "bracket/row_prefix.cpp", "kGlyphNoLine : kGlyphLine")},
       {"corner", first_corner,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
+#include "bracket/glyphs.h"
 #include "cp932.h"
 #include "runtime/memory_stream.h"
 
@@ -14,15 +16,23 @@ using testing_support::Cp932;
 struct PrefixCase {
   std::string path;
   std::string expected_utf8;
+  int label_width = bracket::kLabelWidth;
 };
+
+std::string Repeat(std::string_view piece, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += piece;
+  return result;
+}
 
 class RowPrefixTest : public testing::TestWithParam<PrefixCase> {};
 
 TEST_P(RowPrefixTest, WritesLabelConnectorsAndCorner) {
   runtime::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  bracket::WriteRowPrefix(output, GetParam().path);
-  EXPECT_EQ(sink.Bytes(), Cp932(GetParam().expected_utf8)) << "path: '" << GetParam().path << "'";
+  bracket::WriteRowPrefix(output, GetParam().path, GetParam().label_width);
+  EXPECT_EQ(sink.Bytes(), Cp932(GetParam().expected_utf8))
+      << "path: '" << GetParam().path << "', width " << GetParam().label_width;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // Ten bytes: no fill.
                     PrefixCase{" SSSSSSSSL", " SSSSSSSSL：：：：：：：│└"},
                     // Eleven bytes: no fill, and the columns start right after the label.
-                    PrefixCase{" LSLSLSLSLS", " LSLSLSLSLS│││││││││┌"}));
+                    PrefixCase{" LSLSLSLSLS", " LSLSLSLSLS│││││││││┌"},
+                    // Wider label columns: the fill reaches them, and the columns follow.
+                    PrefixCase{" ", std::string(11, ' '), 11},
+                    PrefixCase{" LSLSLSLSLS", " LSLSLSLSLS│││││││││┌", 11},
+                    PrefixCase{" SL", " SL         │└", 12},
+                    PrefixCase{" SSSSSSSSSSL", " SSSSSSSSSSL ：：：：：：：：：│└", 13},
+                    PrefixCase{" " + std::string(31, 'L'),
+                               " " + std::string(31, 'L') + " " + Repeat("：", 30) + "└", 33}));
 
 }  // namespace

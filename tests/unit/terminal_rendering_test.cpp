@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bracket/draw_range.h"
+#include "bracket/glyphs.h"
 #include "cp932.h"
 #include "dialogue/prompt.h"
 #include "expected_rows.h"
@@ -92,7 +93,7 @@ TEST_F(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
   for (const int ambiguous_width : {1, 2}) {
     RenderedTerminal screen = Utf8Terminal(ambiguous_width);
     runtime::TextOutput output(screen.sink.get(), runtime::Delivery::kEachStatement);
-    bracket::DrawRange(output, 1, 5, " ");
+    bracket::DrawRange(output, 1, 5, " ", bracket::kLabelWidth);
     // A terminal that shows box drawing two columns wide needs no fill.
     EXPECT_EQ(screen.terminal->Bytes(),
               ambiguous_width == 1 ? testing_support::kShownRows5 : testing_support::kRows5);
@@ -228,7 +229,7 @@ TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
     MovingCursor cursor(move);
     RenderedTerminal screen(Converter("UTF-8"), 1, &cursor);
     runtime::TextOutput output(screen.sink.get(), runtime::Delivery::kEachStatement);
-    bracket::DrawRange(output, 1, 5, " ");
+    bracket::DrawRange(output, 1, 5, " ", bracket::kLabelWidth);
     EXPECT_EQ(screen.sink->AmbiguousWidth(), move);
     EXPECT_EQ(screen.terminal->Bytes(),
               move == 1 ? testing_support::kShownRows5 : testing_support::kRows5);

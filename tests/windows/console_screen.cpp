@@ -6,7 +6,7 @@
 // own handles, waits until its prompt is on the screen and checks that it then waits for input
 // with the screen unchanged; it types KEYS ("\r" is Enter, "^Z" is Ctrl+Z), waits for the
 // program to end, and prints the screen's rows in UTF-8 without their trailing spaces, then
-// "waited" or "did not wait", and "exit N".
+// "waited" or "did not wait", and "exit N". The screen has room for 3000 rows.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -18,6 +18,7 @@
 namespace {
 
 constexpr DWORD kTimeoutMs = 20000;
+constexpr SHORT kScreenRows = 3000;
 
 // Virtual key and scan codes for what the tests type, written out: looking them up costs Wine
 // about 300 ms the first time.
@@ -68,7 +69,8 @@ std::vector<std::wstring> Screen(HANDLE output) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   GetConsoleScreenBufferInfo(output, &info);
   std::vector<std::wstring> rows;
-  for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+  // Nothing is written below the cursor's row.
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y && y < info.dwSize.Y; ++y) {
     std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
     DWORD read = 0;
     ReadConsoleOutputCharacterW(output, row.data(), static_cast<DWORD>(row.size()), {0, y}, &read);
@@ -107,6 +109,10 @@ int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& p
                   &inheritable, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) return 90;
   if (!SetConsoleOutputCP(code_page)) return 91;
+  // Room for a bracket of a thousand rows and more without scrolling.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(output, &info);
+  if (!SetConsoleScreenBufferSize(output, {info.dwSize.X, kScreenRows})) return 93;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

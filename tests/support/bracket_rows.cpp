@@ -1,0 +1,81 @@
+#include "bracket_rows.h"
+
+#include <utility>
+
+namespace testing_support {
+namespace {
+
+class Builder {
+ public:
+  explicit Builder(int label_width) : label_width_(static_cast<size_t>(label_width)) {}
+  std::string TakeRows() { return std::move(rows_); }
+
+  // The upper half's rows, the pairing's row, the lower half's rows.
+  void Range(int64_t lo, int64_t hi) {
+    if (lo == hi) {
+      Prefix();
+      rows_ += std::to_string(lo) + "\r\n";
+      return;
+    }
+    const int64_t mid = (lo + hi) / 2;
+    path_ += 'S';
+    Range(lo, mid);
+    path_.pop_back();
+    Prefix();
+    rows_ += "┤\r\n";
+    path_ += 'L';
+    Range(mid + 1, hi);
+    path_.pop_back();
+  }
+
+ private:
+  void Prefix() {
+    rows_ += path_;
+    if (path_.size() < label_width_) rows_.append(label_width_ - path_.size(), ' ');
+    for (size_t i = 2; i < path_.size(); ++i) rows_ += path_[i - 1] == path_[i] ? "：" : "│";
+    if (path_.size() >= 2) rows_ += path_.back() == 'S' ? "┌" : "└";
+  }
+
+  size_t label_width_;
+  std::string path_ = " ";
+  std::string rows_;
+};
+
+}  // namespace
+
+std::string BracketRows(int32_t n, int label_width) {
+  Builder builder(label_width);
+  if (n >= 1) builder.Range(1, n);
+  return builder.TakeRows();
+}
+
+int LongestLabel(int32_t n) {
+  int length = 1;
+  for (int64_t hi = n; hi > 1; hi = (1 + hi) / 2) ++length;
+  return length;
+}
+
+std::string ShownNarrow(std::string_view rows) {
+  struct Fill {
+    std::string_view glyph;
+    std::string_view fill;
+  };
+  static constexpr Fill kFills[] = {{"┌", "─"}, {"└", "─"}, {"│", " "}, {"┤", " "}};
+  std::string shown;
+  shown.reserve(rows.size() + rows.size() / 4);
+  for (size_t i = 0; i < rows.size();) {
+    const Fill* found = nullptr;
+    for (const Fill& fill : kFills) {
+      if (rows.substr(i).starts_with(fill.glyph)) found = &fill;
+    }
+    if (found == nullptr) {
+      shown += rows[i++];
+      continue;
+    }
+    shown.append(found->glyph).append(found->fill);
+    i += found->glyph.size();
+  }
+  return shown;
+}
+
+}  // namespace testing_support

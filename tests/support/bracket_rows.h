@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+// The rows of the bracket for 1..n in readable UTF-8 (as in expected_rows.h), built here by
+// their definition apart from the program's drawing: each label followed by spaces up to
+// `label_width` columns, a longer one neither cut nor padded.
+std::string BracketRows(int32_t n, int label_width);
+
+// The length of the longest label in the bracket for 1..n: the path to entrant 1, which takes
+// the upper half, the larger one, at every halving.
+int LongestLabel(int32_t n);
+
+// Rows as a terminal that shows box-drawing glyphs one column wide gets them: each such glyph
+// is followed by the fill that keeps it two columns wide, "─" where its stroke runs on to the
+// right and a space otherwise.
+std::string ShownNarrow(std::string_view rows);
+
+}  // namespace testing_support
