@@ -49,9 +49,7 @@ int main(int argc, char** argv) {
   runtime::Console console(runtime::terminal::OpenStreams(request));
   dialogue::ProgramStreams streams{console.Input(), console.Output(), &console.Error(),
                                    console.OutputIsConsole()};
-  streams.pad_labels =
-      console.OutputIsConsole() ||
-      (!invocation.charset.empty() && !runtime::IsShiftJisFamily(invocation.charset));
+  streams.pad_labels = console.PadsLabels();
   const std::string_view line_end = runtime::os::NativeLineEnd();
   switch (invocation.action) {
     case Invocation::Action::kDialogue:

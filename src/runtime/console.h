@@ -18,6 +18,7 @@ class Console {
   TextOutput& Output() { return output_; }
   TextOutput& Error() { return error_; }
   bool OutputIsConsole() const { return streams_.output_is_console; }
+  bool PadsLabels() const { return streams_.pads_labels; }
 
  private:
   terminal::Streams streams_;

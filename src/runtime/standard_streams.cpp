@@ -138,6 +138,7 @@ Streams OpenStreams(const Request& request) {
     }
   }
   streams.input = std::move(input);
+  streams.pads_labels = streams.output_is_console || request.converter != nullptr;
   return streams;
 }
 
