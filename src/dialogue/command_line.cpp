@@ -30,6 +30,10 @@ constexpr std::string_view kHelp[] = {
     "",
     "  --charset=NAME  write the text in character set NAME (UTF-8, EUC-JP, ...),",
     "                  each character kept as wide as on a code page 932 console",
+    "      --ambiguous-width=narrow|wide",
+    "                  how wide the terminal, or whatever shows the --charset text,",
+    "                  shows box-drawing glyphs (East Asian ambiguous characters);",
+    "                  a terminal is then not asked",
     "  -h, --help      show this help and exit",
     "      --version   show the version and exit",
     "",
@@ -62,7 +66,7 @@ constexpr std::string_view kLicence[] = {
 
 // The options, long and short. One with a value takes it as --NAME=VALUE or as the next
 // argument; a short name is for an option without a value, so that letters group.
-enum class OptionName { kHelp, kVersion, kCharset };
+enum class OptionName { kHelp, kVersion, kCharset, kAmbiguousWidth };
 struct Option {
   OptionName name;
   std::string_view long_name;  // after "--"
@@ -73,7 +77,15 @@ constexpr Option kOptions[] = {
     {OptionName::kHelp, "help", 'h', false},
     {OptionName::kVersion, "version", '\0', false},
     {OptionName::kCharset, "charset", '\0', true},
+    {OptionName::kAmbiguousWidth, "ambiguous-width", '\0', true},
 };
+
+// The values of --ambiguous-width and the columns each stands for.
+struct WidthName {
+  std::string_view name;
+  int columns;
+};
+constexpr WidthName kWidthNames[] = {{"narrow", 1}, {"wide", 2}};
 static_assert(std::ranges::none_of(kOptions, [](const Option& o) {
   return o.short_name != '\0' && o.takes_value;
 }));
@@ -150,8 +162,9 @@ class CommandLineReader {
     return invocation;
   }
 
-  bool Fault(std::string problem) {
+  bool Fault(std::string problem, std::string detail = {}) {
     invocation_ = UsageError(std::move(problem));
+    invocation_.detail = std::move(detail);
     return true;
   }
 
@@ -202,6 +215,20 @@ class CommandLineReader {
         if (!charset_usable_(value)) return Fault("unsupported character set: " + Quoted(value));
         invocation_.charset = value;
         return false;
+      case OptionName::kAmbiguousWidth: {
+        const WidthName* width = std::ranges::find(kWidthNames, value, &WidthName::name);
+        if (width == std::ranges::end(kWidthNames)) {
+          std::string valid = "Valid arguments are:";
+          for (const WidthName& each : kWidthNames) {
+            valid += (&each == kWidthNames ? " " : ", ") + Quoted(each.name);
+          }
+          return Fault("invalid argument " + Quoted(value) + " for '--" +
+                           std::string(option.long_name) + "'",
+                       std::move(valid));
+        }
+        invocation_.ambiguous_width = width->columns;
+        return false;
+      }
     }
     return false;
   }
@@ -228,9 +255,10 @@ std::string VersionText(std::string_view line_end) {
          Lines(kLicence, line_end);
 }
 
-std::string UsageErrorText(std::string_view problem, std::string_view line_end) {
-  return "bracket: " + std::string(problem) + std::string(line_end) +
-         "Try 'bracket --help' for more information." + std::string(line_end);
+std::string UsageErrorText(const Invocation& invocation, std::string_view line_end) {
+  std::string text = "bracket: " + invocation.problem + std::string(line_end);
+  if (!invocation.detail.empty()) text += invocation.detail + std::string(line_end);
+  return text + "Try 'bracket --help' for more information." + std::string(line_end);
 }
 
 }  // namespace dialogue

@@ -14,7 +14,11 @@ struct Invocation {
   Action action = Action::kDialogue;
   std::vector<int32_t> numbers;  // for kDrawNumbers
   std::string charset;           // --charset, empty when not given
-  std::string problem;           // for kUsageError: what is wrong, without the program's name
+  int ambiguous_width = 0;       // --ambiguous-width: 1 narrow, 2 wide; 0 when not given
+  // For kUsageError: what is wrong, without the program's name, and a line telling more (the
+  // valid values), empty for none.
+  std::string problem;
+  std::string detail;
 };
 
 // Reads the arguments after the program's name, left to right, a group of short options letter
@@ -27,7 +31,8 @@ Invocation ParseCommandLine(int argc, const char* const* argv,
 // The text of --help and of --version, with the given line end.
 std::string HelpText(std::string_view line_end);
 std::string VersionText(std::string_view line_end);
-// The two lines of a usage error, "bracket: " and the problem, then where to look for help.
-std::string UsageErrorText(std::string_view problem, std::string_view line_end);
+// The lines of a usage error: "bracket: " and the problem, the detail when there is one, then
+// where to look for help.
+std::string UsageErrorText(const Invocation& invocation, std::string_view line_end);
 
 }  // namespace dialogue

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
       reports_gone_reader ? runtime::os::GoneReader::kReported : runtime::os::GoneReader::kQuiet;
   runtime::os::PrepareProcess(gone_reader);
   request.charset = invocation.charset;
+  request.ambiguous_width = invocation.ambiguous_width;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||
                     invocation.action == Invocation::Action::kDrawNumbers;
@@ -67,8 +68,7 @@ int main(int argc, char** argv) {
     case Invocation::Action::kUsageError:
       return dialogue::RunToEnd(streams, gone_reader, [&] {
         // Standard error is the only place left to tell of its own failure; the exit code is 2.
-        runtime::WriteText(console.Error(), dialogue::UsageErrorText(invocation.problem, line_end),
-                           0);
+        runtime::WriteText(console.Error(), dialogue::UsageErrorText(invocation, line_end), 0);
         runtime::EndWrite(console.Error());
         runtime::TakeIoResult();
         return 2;

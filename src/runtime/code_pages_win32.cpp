@@ -23,15 +23,18 @@ std::optional<char32_t> ToUtf16(std::string_view character, std::wstring& units)
 }
 
 std::optional<std::string> InCodePage(UINT code_page, const std::wstring& units) {
-  // UTF-8 and GB18030 hold every character and take no other flags; the rest are asked for no
-  // best-fit stand-in and tell when they used their default character.
+  // UTF-8 and GB18030 hold every character and take no flag but WC_ERR_INVALID_CHARS (which
+  // not every Windows takes for GB18030, so it gets none); the rest are asked for no best-fit
+  // stand-in and tell when they used their default character.
+  DWORD flags = WC_NO_BEST_FIT_CHARS;
+  if (code_page == CP_UTF8) flags = WC_ERR_INVALID_CHARS;
+  if (code_page == kGb18030) flags = 0;
   const bool holds_all = code_page == CP_UTF8 || code_page == kGb18030;
   BOOL defaulted = FALSE;
   char buffer[16];
   const int size =
-      WideCharToMultiByte(code_page, holds_all ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
-                          units.data(), static_cast<int>(units.size()), buffer, sizeof buffer,
-                          nullptr, holds_all ? nullptr : &defaulted);
+      WideCharToMultiByte(code_page, flags, units.data(), static_cast<int>(units.size()), buffer,
+                          sizeof buffer, nullptr, holds_all ? nullptr : &defaulted);
   if (size <= 0 || defaulted) return std::nullopt;
   return std::string(buffer, static_cast<size_t>(size));
 }

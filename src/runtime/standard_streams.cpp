@@ -45,19 +45,30 @@ class ShownSets {
   std::shared_ptr<CodePageConverter> terminal_;
 };
 
-// A terminal shown through its writer, measured on its cursor when asked to and it has one;
-// null when it takes the program's bytes.
-std::unique_ptr<RenderingSink> Rendered(TerminalWriter& writer, bool measure) {
+// The columns ambiguous characters take where nothing measures them: as given on the command
+// line; else two in a set whose box-drawing glyphs take two bytes, as its terminals show every
+// two-byte character (EUC-JP, GBK, Big5, ...), and one in any other.
+int DefaultWidth(const Request& request, CodePageConverter* converter) {
+  if (request.ambiguous_width != 0) return request.ambiguous_width;
+  std::string glyph;
+  return converter != nullptr && converter->Convert(kProbeGlyph, glyph) && glyph.size() == 2 ? 2
+                                                                                             : 1;
+}
+
+// A terminal shown through its writer at `width`, or measured on its cursor when asked to and
+// it has one; null when it takes the program's bytes.
+std::unique_ptr<RenderingSink> Rendered(TerminalWriter& writer, int width, bool measure) {
   if (writer.converter == nullptr) return nullptr;
-  return std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), 1,
+  return std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
                                          measure ? writer.cursor : nullptr);
 }
 
 // A pipe or file: the program's bytes, or converted into the set asked for.
-std::unique_ptr<ByteSink> Plain(std::unique_ptr<ByteSink> sink,
+std::unique_ptr<ByteSink> Plain(std::unique_ptr<ByteSink> sink, const Request& request,
                                 std::shared_ptr<CodePageConverter> converter) {
   if (sink == nullptr || converter == nullptr) return sink;
-  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), 1);
+  const int width = DefaultWidth(request, converter.get());
+  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width);
 }
 
 }  // namespace
@@ -87,42 +98,45 @@ Streams OpenStreams(const Request& request) {
   RenderingSink* output_rendering = nullptr;
   RenderingSink* error_rendering = nullptr;
   std::unique_ptr<WidthProbe> probe;
+  // A width given on the command line takes the place of every measurement.
+  const bool measure = request.measure && request.ambiguous_width == 0;
   if (output_shown) {
-    TerminalWriter writer =
-        WriterFor(StandardStream::kOutput, std::move(output), sets.For(/*is_terminal=*/true));
+    std::shared_ptr<CodePageConverter> converter = sets.For(/*is_terminal=*/true);
+    const int width = DefaultWidth(request, converter.get());
+    TerminalWriter writer = WriterFor(StandardStream::kOutput, std::move(output), converter);
     std::string glyph;
-    if (writer.converter != nullptr && request.measure &&
-        writer.converter->Convert(kProbeGlyph, glyph)) {
+    if (writer.converter != nullptr && measure && writer.converter->Convert(kProbeGlyph, glyph)) {
       probe = OpenWidthProbe(glyph, request.reads_input);
     }
-    std::unique_ptr<RenderingSink> rendered = Rendered(writer, request.measure);
+    std::unique_ptr<RenderingSink> rendered = Rendered(writer, width, measure);
     output_rendering = rendered.get();
     streams.output = rendered ? std::move(rendered) : std::move(writer.sink);
   } else {
-    streams.output = Plain(std::move(output), sets.For(/*is_terminal=*/false));
+    streams.output = Plain(std::move(output), request, sets.For(/*is_terminal=*/false));
   }
 
   if (error_shown) {
-    TerminalWriter writer =
-        WriterFor(StandardStream::kError, std::move(error), sets.For(/*is_terminal=*/true));
-    std::unique_ptr<RenderingSink> rendered = Rendered(writer, /*measure=*/false);
-    // Standard error measures nothing of its own: it shares standard output's terminal, or
-    // takes one column.
+    std::shared_ptr<CodePageConverter> converter = sets.For(/*is_terminal=*/true);
+    const int width = DefaultWidth(request, converter.get());
+    TerminalWriter writer = WriterFor(StandardStream::kError, std::move(error), converter);
+    std::unique_ptr<RenderingSink> rendered = Rendered(writer, width, /*measure=*/false);
+    // Standard error measures nothing of its own: it shares what standard output's terminal
+    // measures.
     if (output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError)) {
       error_rendering = rendered.get();
     }
     streams.error = rendered ? std::move(rendered) : std::move(writer.sink);
   } else {
-    streams.error = Plain(std::move(error), sets.For(/*is_terminal=*/false));
+    streams.error = Plain(std::move(error), request, sets.For(/*is_terminal=*/false));
   }
 
   if (probe != nullptr) {
     WidthProbe* asked = probe.get();
     const auto try_probe = [asked, output_rendering, error_rendering] {
       std::optional<ProbeOutcome> outcome = asked->TryNow();
-      if (outcome) {
+      if (outcome && outcome->ambiguous_width) {
         for (RenderingSink* sink : {output_rendering, error_rendering}) {
-          if (sink != nullptr) sink->SetAmbiguousWidth(outcome->ambiguous_width);
+          if (sink != nullptr) sink->SetAmbiguousWidth(*outcome->ambiguous_width);
         }
       }
       return outcome;

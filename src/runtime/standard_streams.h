@@ -19,6 +19,7 @@ struct Request {
   std::shared_ptr<CodePageConverter> converter;
   bool reads_input = true;  // whether the program reads standard input
   bool measure = true;      // whether a terminal is asked for its ambiguous width
+  int ambiguous_width = 0;  // the columns of ambiguous characters, as given; 0 when not given
 };
 
 struct Streams {

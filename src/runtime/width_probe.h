@@ -12,7 +12,7 @@
 namespace runtime::terminal {
 
 struct ProbeOutcome {
-  int ambiguous_width = 1;
+  std::optional<int> ambiguous_width;  // as measured; nothing when the positions did not come
   // What was typed on that terminal while it was asked, as canonical mode would give it: lines
   // finished, the line still being typed, and whether an end of file at a line start came.
   std::string finished;

@@ -183,7 +183,7 @@ class PosixWidthProbe : public WidthProbe {
     held.Restore();
 
     const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
-    outcome.ambiguous_width = MovedColumns(positions);
+    if (positions.size() >= 2) outcome.ambiguous_width = MovedColumns(positions);
     outcome.owed_answers = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
                            (outcome.answers.AttributesSeen() ? 1 : 0);
     if (outcome.owed_answers == 0) outcome.answers.Release(typed);

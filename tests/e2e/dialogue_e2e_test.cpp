@@ -115,9 +115,14 @@ struct ArgumentCase {
   std::vector<std::string> same_output_as = {};
 };
 
+// The lines of a usage error; a problem of two lines has them apart with "\n".
 std::string Usage(const std::string& problem) {
   const std::string line_end = TestPlatform().lone_lf_ends_line ? "\n" : "\r\n";
-  return "bracket: " + problem + line_end + "Try 'bracket --help' for more information." + line_end;
+  std::string lines = problem;
+  for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
+    lines.replace(at, 1, line_end);
+  }
+  return "bracket: " + lines + line_end + "Try 'bracket --help' for more information." + line_end;
 }
 
 class ArgumentTest : public testing::TestWithParam<ArgumentCase> {};
@@ -178,14 +183,48 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      false,
                      "CP437"},
+        // A set whose box-drawing glyphs take two bytes shows them two columns wide.
         ArgumentCase{"EucJp",
                      {"--charset=EUC-JP", "5"},
+                     InCharset(kRows5, "EUC-JP"),
+                     "",
+                     0,
+                     false,
+                     "EUC-JP",
+                     true},
+        ArgumentCase{"EucJpNarrow",
+                     {"--charset=EUC-JP", "--ambiguous-width=narrow", "5"},
                      InCharset(kShownRows5, "EUC-JP"),
                      "",
                      0,
                      false,
                      "EUC-JP",
                      true},
+        ArgumentCase{"Utf8Wide",
+                     {"--ambiguous-width", "wide", "--charset=UTF-8", "5"},
+                     InCharset(kRows5, "UTF-8"),
+                     "",
+                     0},
+        ArgumentCase{
+            "Utf8Narrow", {"--charset=UTF-8", "--ambiguous-width=narrow", "5"}, kShownRows5, "", 0},
+        ArgumentCase{
+            "WidthChangesNoCodePage932", {"--ambiguous-width=wide", "5"}, Cp932(kRows5), "", 0},
+        ArgumentCase{"WidthNotKnown",
+                     {"--ambiguous-width=x", "5"},
+                     "",
+                     "invalid argument 'x' for '--ambiguous-width'\n"
+                     "Valid arguments are: 'narrow', 'wide'",
+                     2},
+        ArgumentCase{"WidthWithoutValue",
+                     {"5", "--ambiguous-width"},
+                     "",
+                     "option '--ambiguous-width' requires an argument",
+                     2},
+        ArgumentCase{"WidthEmpty",
+                     {"--ambiguous-width=", "5"},
+                     "",
+                     "option '--ambiguous-width' requires an argument",
+                     2},
         ArgumentCase{"ShiftJisUnchanged", {"--charset=shift_jis", "5"}, Cp932(kRows5), "", 0},
         ArgumentCase{"Cp932Unchanged", {"--charset=CP932", "2"}, Cp932(kRows2), "", 0},
         ArgumentCase{
@@ -248,6 +287,19 @@ INSTANTIATE_TEST_SUITE_P(
                      2},
         ArgumentCase{"FirstFaultyNumberNamed", {"5", "0", "abc"}, "", "number below 1: '0'", 2}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+// Windows writes GB18030 (code page 54936) as it writes UTF-8: whole characters or a failure.
+TEST(CommandLineTest, WindowsWritesGb18030) {
+  if (TestPlatform().lone_lf_ends_line) GTEST_SKIP() << "a Windows code page";
+  if (!HasCharset("GB18030")) GTEST_SKIP() << "iconv has no GB18030";
+  const RunResult run = RunCommand(WithArguments({"--charset=cp54936", "5"}), RunOptions{});
+  // Wine 8 has no code page 54936 at all (IsValidCodePage says so); Windows has.
+  if (run.exit_code == 2 && run.error_output.starts_with("bracket: unsupported character set")) {
+    GTEST_SKIP() << "this Windows has no code page 54936";
+  }
+  EXPECT_EQ(run.exit_code, 0) << run.error_output;
+  EXPECT_EQ(run.output, InCharset(kRows5, "GB18030"));
+}
 
 // --help and --version answer in plain ASCII and end without reading any input; -h is --help.
 TEST(CommandLineTest, HelpAndVersionAnswerWithoutTheDialogue) {
