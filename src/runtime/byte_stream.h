@@ -12,12 +12,13 @@ struct WriteOutcome {
   int32_t error;
 };
 
-// What a source gave: `count` bytes; count 0 with error 0 is the end of input. `open_line`
-// marks bytes of a line typed on a terminal that nobody has seen there yet, which the keys typed
-// after them continue.
+// What a source gave: `count` bytes; count 0 with error 0 is the end of input. A terminal's
+// source may mark bytes typed while it echoed nothing: `unseen`, whole lines nobody has seen
+// there; `open_line`, a line not finished yet, which the keys typed after it continue.
 struct ReadOutcome {
   size_t count;
   int32_t error;
+  bool unseen = false;
   bool open_line = false;
 };
 

@@ -18,7 +18,7 @@ ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<ByteSource> terminal,
 
 void ProbedTerminalSource::Accept(terminal::ProbeOutcome outcome) {
   probe_ = nullptr;
-  ready_ += outcome.finished;
+  typed_ += outcome.finished;
   open_line_ += outcome.open_line;
   end_queued_ = end_queued_ || outcome.ended;
   owed_answers_ = outcome.owed_answers;
@@ -40,23 +40,21 @@ void ProbedTerminalSource::Filter(std::string_view bytes) {
 }
 
 bool ProbedTerminalSource::Ready() {
-  return !ready_.empty() || !open_line_.empty() || end_queued_ || ended_ || terminal_->Ready();
+  return !typed_.empty() || !open_line_.empty() || !ready_.empty() || end_queued_ || ended_ ||
+         terminal_->Ready();
 }
 
 ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
+  const auto give = [data, capacity](std::string& bytes) {
+    const size_t count = std::min(capacity, bytes.size());
+    std::memcpy(data, bytes.data(), count);
+    bytes.erase(0, count);
+    return count;
+  };
   for (;;) {
-    if (!ready_.empty()) {
-      const size_t count = std::min(capacity, ready_.size());
-      std::memcpy(data, ready_.data(), count);
-      ready_.erase(0, count);
-      return {count, 0};
-    }
-    if (!open_line_.empty()) {
-      const size_t count = std::min(capacity, open_line_.size());
-      std::memcpy(data, open_line_.data(), count);
-      open_line_.erase(0, count);
-      return {count, 0, /*open_line=*/true};
-    }
+    if (!typed_.empty()) return {give(typed_), 0, /*unseen=*/true};
+    if (!open_line_.empty()) return {give(open_line_), 0, /*unseen=*/false, /*open_line=*/true};
+    if (!ready_.empty()) return {give(ready_), 0};
     if (end_queued_ || ended_) return {0, std::exchange(end_error_, 0)};
     if (probe_ && !terminal_->Ready()) {
       if (std::optional<terminal::ProbeOutcome> outcome = probe_()) {

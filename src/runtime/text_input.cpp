@@ -32,8 +32,9 @@ bool TextInput::Fill() {
     return false;
   }
   // What is there before the program waits was typed before the prompt it answers.
-  const bool typed_ahead = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
+  bool typed_ahead = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
+  typed_ahead = typed_ahead || outcome.unseen;
   position_ = 0;
   size_ = outcome.count;
   if (outcome.error != 0) RecordIoResult(outcome.error);
