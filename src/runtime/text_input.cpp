@@ -44,7 +44,8 @@ bool TextInput::Fill() {
     return false;
   }
   const std::string_view bytes(buffer_.get(), size_);
-  if (echo_.output_is_screen && echo_.same_terminal && outcome.open_line && echo_.echoes_keys) {
+  if (tied_ != nullptr && echo_.output_is_screen && echo_.same_terminal && outcome.open_line &&
+      echo_.echoes_keys) {
     // It stands after the prompt, where the keys that follow continue it.
     Show(bytes);
     tied_->Flush();
@@ -71,7 +72,7 @@ bool TextInput::Ready() {
 void TextInput::Show(std::string_view bytes) {
   std::string shown(bytes);
   for (char& byte : shown) {
-    if (byte < 0x21 || byte > 0x7E) byte = '?';
+    if (byte < 0x20 || byte > 0x7E) byte = '?';
   }
   tied_->Put(shown);
 }

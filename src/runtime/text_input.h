@@ -68,7 +68,8 @@ class TextInput {
   bool Fill();
   void ReachEndMarker();
   bool CursorAtLineStart() const;
-  // Shows bytes on the tied output: printable ASCII as it is, every other byte as "?".
+  // Shows bytes on the tied output: printable ASCII and the space as they are, every other byte
+  // as "?".
   void Show(std::string_view bytes);
 
   ByteSource* source_;
