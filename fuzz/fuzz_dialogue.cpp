@@ -1,6 +1,7 @@
 // The whole dialogue on arbitrary input, with an output that stops accepting after a bounded
 // number of bytes and an input that may fail: it always ends, with exit code 0 or 1, and what
-// the output took begins as the dialogue does.
+// the output took begins as the dialogue does. A console is a screen that shows input from
+// elsewhere: there the run ends at a line start whenever every write got through.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,9 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       &sink, console ? runtime::Delivery::kEachStatement : runtime::Delivery::kWhenFull);
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
   input.Tie(&output);
+  runtime::InputEcho echo;
+  echo.output_is_screen = console;
+  input.SetEcho(echo);
   runtime::TakeIoResult();
 
-  const int exit_code = dialogue::RunProgram(input, output);
+  dialogue::ProgramStreams streams{input, output, nullptr, console};
+  const int exit_code = dialogue::RunProgram(streams);
   Require(exit_code == 0 || exit_code == 1, "exit code");
   Require(runtime::PendingIoResult() == 0, "nothing left pending");
   Require(sink.Bytes().size() <= limit, "output limit");
@@ -48,5 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t common = std::min(start.size(), sink.Bytes().size());
   Require(sink.Bytes().compare(0, common, start, 0, common) == 0, "dialogue start");
   if (exit_code == 0) Require(sink.FailedWrites() == 0, "a lost write ended with 0");
+  if (console && sink.FailedWrites() == 0) {
+    Require(sink.Bytes().ends_with("\r\n"), "a screen's cursor ends at a line start");
+  }
   return 0;
 }

@@ -1,36 +1,143 @@
-// Property: any bytes a terminal sends, cut into any pieces, give back the same typed bytes as
-// when they come at once, in their order, and the width read from the answers is 1 or 2.
+// Properties: any bytes a terminal sends, cut into any pieces, give back exactly the bytes a
+// plain scan leaves when it strips every well-formed answer, in their order, escapes included;
+// the answers read are those the scan found, and the width read from them is 1 or 2. The input
+// after a probe passes the same bytes, with only the answers still owed stripped after it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_input.h"
+#include "runtime/memory_stream.h"
+#include "runtime/probed_terminal_source.h"
 #include "runtime/terminal_answers.h"
 
 namespace {
 
 using fuzzing::Require;
 
-std::string Typed(const std::string& bytes, const std::string& cuts, int* width) {
-  runtime::AnswerReader reader;
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The count of digits at `at`, at most `most`.
+size_t DigitsAt(std::string_view bytes, size_t at, size_t most) {
+  size_t count = 0;
+  while (at + count < bytes.size() && count < most && IsDigit(bytes[at + count])) ++count;
+  return count;
+}
+
+struct Answer {
+  size_t length = 0;  // 0: no answer starts here
+  bool is_position = false;
+  int row = 0;
+  int column = 0;
+};
+
+// The answer that starts at `at`, if one does: ESC [ row ; column R with one to nine digits
+// each, or ESC [ ? then at most 36 digits and semicolons, then c.
+Answer AnswerAt(std::string_view bytes, size_t at) {
+  Answer answer;
+  if (bytes.substr(at, 2) != "\x1b[") return answer;
+  size_t i = at + 2;
+  if (i < bytes.size() && bytes[i] == '?') {
+    for (++i; i < bytes.size() && i - at - 3 <= 36; ++i) {
+      if (bytes[i] == 'c') {
+        answer.length = i + 1 - at;
+        return answer;
+      }
+      if (!IsDigit(bytes[i]) && bytes[i] != ';') return answer;
+    }
+    return answer;
+  }
+  const size_t row = DigitsAt(bytes, i, 9);
+  if (row == 0 || i + row >= bytes.size() || bytes[i + row] != ';') return answer;
+  const size_t column_at = i + row + 1;
+  const size_t column = DigitsAt(bytes, column_at, 9);
+  if (column == 0 || column_at + column >= bytes.size() || bytes[column_at + column] != 'R') {
+    return answer;
+  }
+  answer.length = column_at + column + 1 - at;
+  answer.is_position = true;
+  answer.row = std::stoi(std::string(bytes.substr(i, row)));
+  answer.column = std::stoi(std::string(bytes.substr(column_at, column)));
+  return answer;
+}
+
+// What a scan from the left leaves of `bytes`: answers that end within the first `probed` bytes
+// are stripped, and of those that end later the first `owed`. The answers stripped are kept.
+struct Scan {
+  std::string typed;
+  std::vector<runtime::AnswerReader::Position> positions;
+  bool attributes = false;
+};
+Scan Strip(std::string_view bytes, size_t probed, int owed) {
+  Scan scan;
+  for (size_t at = 0; at < bytes.size();) {
+    const Answer answer = bytes[at] == '\x1b' ? AnswerAt(bytes, at) : Answer{};
+    const bool stripped = answer.length > 0 && (at + answer.length <= probed || owed-- > 0);
+    if (!stripped) {
+      scan.typed += bytes[at++];
+      continue;
+    }
+    if (answer.is_position) {
+      scan.positions.push_back({answer.row, answer.column});
+    } else {
+      scan.attributes = true;
+    }
+    at += answer.length;
+  }
+  return scan;
+}
+
+// The width the first two positions give: their distance when it is 1 or 2 on one row.
+int Width(const std::vector<runtime::AnswerReader::Position>& positions) {
+  if (positions.size() < 2) return 1;
+  const int moved = positions[1].column - positions[0].column;
+  return positions[0].row == positions[1].row && (moved == 1 || moved == 2) ? moved : 1;
+}
+
+std::string Typed(const std::string& bytes, const std::string& cuts,
+                  runtime::AnswerReader& reader) {
   std::string typed;
   fuzzing::ForEachPiece(bytes, cuts, [&](const char* piece, size_t size) {
     reader.Take(std::string_view(piece, size), typed);
   });
   reader.Release(typed);
-  *width = runtime::MovedColumns(reader.Positions());
   return typed;
 }
 
-// Whether `part` is `whole` with some bytes left out.
-bool IsSubsequence(const std::string& part, const std::string& whole) {
-  size_t at = 0;
-  for (const char byte : whole) {
-    if (at < part.size() && part[at] == byte) ++at;
+bool SamePositions(const std::vector<runtime::AnswerReader::Position>& a,
+                   const std::vector<runtime::AnswerReader::Position>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.row == y.row && x.column == y.column;
+  });
+}
+
+// The input after a probe that read the first `probed` bytes and still owes `owed` answers,
+// read in pieces of the sizes `cuts` gives.
+std::string AfterProbe(const std::string& bytes, size_t probed, int owed, const std::string& cuts) {
+  runtime::terminal::ProbeOutcome outcome;
+  outcome.answers.Take(std::string_view(bytes).substr(0, probed), outcome.finished);
+  // A probe that is owed nothing has given back what it held.
+  if (owed == 0) outcome.answers.Release(outcome.finished);
+  outcome.owed_answers = owed;
+  const size_t chunk = cuts.empty() ? SIZE_MAX : 1 + static_cast<unsigned char>(cuts[0]) % 8;
+  runtime::ProbedTerminalSource source(
+      std::make_unique<runtime::MemorySource>(bytes.substr(probed), chunk), nullptr);
+  source.Accept(std::move(outcome));
+  std::string read;
+  char buffer[8];
+  for (size_t i = 0;; ++i) {
+    const size_t capacity =
+        cuts.empty() ? sizeof buffer : 1 + static_cast<unsigned char>(cuts[i % cuts.size()]) % 8;
+    const runtime::ReadOutcome outcome = source.Read(buffer, capacity);
+    if (outcome.count == 0) break;
+    read.append(buffer, outcome.count);
   }
-  return at == part.size();
+  return read;
 }
 
 }  // namespace
@@ -40,12 +147,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzzing::SplitInput(data, size, input)) return 0;
   const std::string& bytes = input.bytes;
   const std::string& cuts = input.cuts;
-  int whole_width = 0;
-  int cut_width = 0;
-  const std::string whole = Typed(bytes, "", &whole_width);
-  Require(Typed(bytes, cuts, &cut_width) == whole, "pieces give the same typed bytes");
-  Require(whole_width == cut_width, "pieces give the same width");
-  Require(whole_width == 1 || whole_width == 2, "one width of 1 or 2");
-  Require(IsSubsequence(whole, bytes), "typed bytes keep their order");
+  const Scan scan = Strip(bytes, bytes.size(), 0);
+
+  runtime::AnswerReader whole;
+  runtime::AnswerReader cut;
+  Require(Typed(bytes, "", whole) == scan.typed, "typed bytes are those left by the scan");
+  Require(Typed(bytes, cuts, cut) == scan.typed, "pieces give the same typed bytes");
+  Require(SamePositions(whole.Positions(), scan.positions), "the positions the scan found");
+  Require(SamePositions(cut.Positions(), scan.positions), "pieces give the same positions");
+  Require(whole.AttributesSeen() == scan.attributes, "the attributes the scan found");
+  Require(cut.AttributesSeen() == scan.attributes, "pieces give the same attributes");
+  const int width = runtime::MovedColumns(whole.Positions());
+  Require(width == Width(scan.positions), "the width of the first two positions");
+  Require(width == 1 || width == 2, "one width of 1 or 2");
+
+  const size_t probed = cuts.empty() ? 0 : static_cast<unsigned char>(cuts[0]) % (bytes.size() + 1);
+  const int owed = (data[0] >> 4) % 4;
+  Require(AfterProbe(bytes, probed, owed, cuts) == Strip(bytes, probed, owed).typed,
+          "after a probe only the answers owed are stripped");
   return 0;
 }

@@ -5,13 +5,6 @@
 #include <utility>
 
 namespace runtime {
-namespace {
-
-size_t AnswersSeen(const AnswerReader& reader) {
-  return reader.Positions().size() + (reader.AttributesSeen() ? 1 : 0);
-}
-
-}  // namespace
 
 ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<ByteSource> terminal, Probe probe)
     : terminal_(std::move(terminal)), probe_(std::move(probe)) {}
@@ -31,9 +24,9 @@ void ProbedTerminalSource::Filter(std::string_view bytes) {
       ready_.append(bytes.substr(i));
       return;
     }
-    const size_t seen = AnswersSeen(late_answers_);
+    const size_t seen = late_answers_.AnswersTaken();
     late_answers_.Take(bytes.substr(i, 1), ready_);
-    owed_answers_ -= static_cast<int>(AnswersSeen(late_answers_) - seen);
+    owed_answers_ -= static_cast<int>(late_answers_.AnswersTaken() - seen);
     // What is held as the start of another answer was typed after all.
     if (owed_answers_ <= 0) late_answers_.Release(ready_);
   }
@@ -46,8 +39,7 @@ bool ProbedTerminalSource::Ready() {
 
 ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
   const auto give = [data, capacity](std::string& bytes) {
-    const size_t count = std::min(capacity, bytes.size());
-    std::memcpy(data, bytes.data(), count);
+    const size_t count = bytes.copy(data, capacity);
     bytes.erase(0, count);
     return count;
   };

@@ -69,11 +69,13 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
         positions_.push_back({ParseNumber(std::string_view(held_).substr(2, semicolon - 2)),
                               ParseNumber(std::string_view(held_).substr(
                                   semicolon + 1, held_.size() - semicolon - 2))});
+        ++answers_taken_;
         held_.clear();
         break;
       }
       case Prefix::kAttributes:
         attributes_seen_ = true;
+        ++answers_taken_;
         held_.clear();
         break;
       case Prefix::kNone:

@@ -25,6 +25,8 @@ class AnswerReader {
 
   const std::vector<Position>& Positions() const { return positions_; }
   bool AttributesSeen() const { return attributes_seen_; }
+  // How many answers of either kind it has picked out.
+  size_t AnswersTaken() const { return answers_taken_; }
   bool Holding() const { return !held_.empty(); }
 
  private:
@@ -34,6 +36,7 @@ class AnswerReader {
   std::string held_;
   std::vector<Position> positions_;
   bool attributes_seen_ = false;
+  size_t answers_taken_ = 0;
 };
 
 // The width of a probe glyph written between two cursor-position requests: how far the cursor

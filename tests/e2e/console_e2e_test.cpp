@@ -45,22 +45,31 @@ std::vector<std::string> Rows(std::string text, const std::vector<std::string>& 
 
 struct Screen {
   std::vector<std::string> rows;
+  int cursor_column = -1;
+  int cursor_row = -1;
   bool waited = false;
   int exit_code = -1;
 };
 
-Screen RunOnConsole(const std::string& code_page, const std::string& keys) {
+// Runs the program on a console and types `keys` there; with keys "-" its standard input is a
+// pipe that carries `piped` instead.
+Screen RunOnConsole(const std::string& code_page, const std::string& keys,
+                    const std::string& piped = "") {
   const Platform& platform = TestPlatform();
   // The program as Windows names it: Wine shows the root of the file system as drive Z.
   std::string program = "Z:" + platform.program_path;
   for (char& c : program) c = c == '/' ? '\\' : c;
   std::vector<std::string> command(platform.command.begin(), platform.command.end() - 1);
   command.insert(command.end(), {platform.console_screen, code_page, keys, program});
-  const RunResult run = RunCommand(command, RunOptions{});
+  RunOptions options;
+  options.stdin_bytes = piped;
+  const RunResult run = RunCommand(command, options);
   Screen screen;
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
-    if (line == "waited") {
+    if (line.starts_with("cursor ")) {
+      std::istringstream(line.substr(7)) >> screen.cursor_column >> screen.cursor_row;
+    } else if (line == "waited") {
       screen.waited = true;
     } else if (line.starts_with("exit ")) {
       screen.exit_code = std::stoi(line.substr(5));
@@ -97,6 +106,50 @@ TEST_P(ConsoleTest, LettersGiveTheReportOnTheScreen) {
       std::regex("EInOutErrorがモジュール bracket\\.exe の [0-9A-F]{8} で発生しました。")))
       << screen.rows[2];
   EXPECT_EQ(screen.rows[3], "入力値が数値ではありません.");
+  EXPECT_EQ(screen.exit_code, 1);
+}
+
+// Input from a pipe: the console never showed it, so each answer stands after its prompt, the
+// tree on its own lines, the report after the token; input that ends after a prompt, or inside
+// a line, leaves the cursor at the start of a line of its own.
+TEST_P(ConsoleTest, PipedAnswersStandAfterTheirPrompts) {
+  const std::string& code_page = GetParam();
+  const std::string rows5 = code_page == "932" ? kRows5 : kShownRows5;
+  const std::string rows3 = code_page == "932" ? kRows3 : kShownRows3;
+  struct Case {
+    std::string piped;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"5\r\n1\r\n", Rows(kAsk + rows5 + kAsk + kRows1, {"5", "1"})},
+      {"3", Rows(kAsk + rows3 + kAsk, {"3"})},
+      {"", Rows(kAsk, {})},
+  };
+  std::vector<Screen> screens;
+  for (const Case& c : cases) {
+    const Screen& screen = screens.emplace_back(RunOnConsole(code_page, "-", c.piped));
+    EXPECT_EQ(screen.rows, c.rows) << "piped " << c.piped;
+    EXPECT_EQ(screen.cursor_column, 0) << "piped " << c.piped;
+    EXPECT_EQ(screen.cursor_row, static_cast<int>(screen.rows.size())) << "piped " << c.piped;
+    EXPECT_EQ(screen.exit_code, 0) << "piped " << c.piped;
+  }
+  // That is "n [1 を入れると終わり] ? 5" on the prompt's line, and the tree below it.
+  ASSERT_GE(screens[0].rows.size(), 3u);
+  EXPECT_EQ(screens[0].rows[1], kPrompt + "5");
+  EXPECT_EQ(screens[0].rows[2], code_page == "932" ? " SSS      ：：┌1" : " SSS      ：：┌─1");
+}
+
+TEST_P(ConsoleTest, PipedBadTokenStandsBeforeTheReport) {
+  const Screen screen = RunOnConsole(GetParam(), "-", "a\x82\xA0z 5\r\n");
+  ASSERT_EQ(screen.rows.size(), 4u);
+  EXPECT_EQ(screen.rows[1], kPrompt + "a??z");
+  EXPECT_TRUE(std::regex_match(
+      screen.rows[2],
+      std::regex("EInOutErrorがモジュール bracket\\.exe の [0-9A-F]{8} で発生しました。")))
+      << screen.rows[2];
+  EXPECT_EQ(screen.rows[3], "入力値が数値ではありません.");
+  EXPECT_EQ(screen.cursor_column, 0);
+  EXPECT_EQ(screen.cursor_row, 4);
   EXPECT_EQ(screen.exit_code, 1);
 }
 

@@ -85,6 +85,48 @@ TEST(NonBlockingTest, EmptyAndFullPipesAreWaitedOut) {
                                               << reference.output.size() << " bytes differ";
 }
 
+// The program reading a pipe as the platform's own shell makes one. On Windows a Windows
+// process feeds it, for a pipe that Wine hands over from the host cannot tell what it holds.
+std::vector<std::string> CommandOnPlatformPipe() {
+  const Platform& platform = TestPlatform();
+  if (platform.missing_handle_launcher.empty()) return platform.command;
+  std::vector<std::string> command = platform.missing_handle_launcher;
+  command.push_back("pipe");
+  command.push_back(platform.command.back());
+  return command;
+}
+
+// A CR that is the last byte to have come ends its line: the bracket and the next prompt come
+// while the writer still holds the pipe open, and the program then waits for more until the
+// pipe closes.
+TEST(HeldPipeTest, LastCrEndsItsLineWhileThePipeStaysOpen) {
+  if (!TestPlatform().lone_lf_ends_line && TestPlatform().missing_handle_launcher.empty()) {
+    GTEST_SKIP() << "no launcher to give the Windows program a pipe of its own";
+  }
+  struct Case {
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"3\r", kAsk + kRows3 + kAsk},
+      {"3\r5\r", kAsk + kRows3 + kAsk + kRows5 + kAsk},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.stdin_bytes = c.input;
+    options.stdin_open_until_output = Cp932(c.output);
+    // Held at most that long: a program that waits for the byte after the CR shows its bracket
+    // only when the pipe closes.
+    options.stdin_hold_open = std::chrono::seconds(10);
+    const RunResult run = RunCommand(CommandOnPlatformPipe(), options);
+    EXPECT_EQ(run.output_at_stdin_close, Cp932(c.output)) << "before the pipe closed";
+    EXPECT_TRUE(run.running_at_stdin_close) << "the program must wait for more input";
+    EXPECT_EQ(run.output, Cp932(c.output));
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.error_output, "");
+  }
+}
+
 std::vector<std::string> WithArguments(std::vector<std::string> arguments) {
   std::vector<std::string> command = TestPlatform().command;
   command.insert(command.end(), arguments.begin(), arguments.end());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -121,11 +122,31 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
   } else {
     fcntl(stdin_fd, F_SETFL, O_NONBLOCK);
   }
+  Clock::time_point hold_until = Clock::time_point::max();  // set once every byte is sent
+  const auto close_held_stdin = [&] {
+    result.output_at_stdin_close = result.output;
+    siginfo_t info{};
+    result.running_at_stdin_close =
+        waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == 0;
+    close(stdin_fd);
+    stdin_fd = -1;
+  };
   while ((stdout_fd >= 0 || stderr_fd >= 0) && Clock::now() < deadline) {
+    if (stdin_fd >= 0 && hold_until != Clock::time_point::max() &&
+        (Clock::now() >= hold_until ||
+         (!options.stdin_open_until_output.empty() &&
+          result.output.ends_with(options.stdin_open_until_output)))) {
+      close_held_stdin();
+    }
     const bool may_send = Clock::now() >= send_from;
-    pollfd fds[3] = {
-        {stdout_fd, POLLIN, 0}, {stderr_fd, POLLIN, 0}, {may_send ? stdin_fd : -1, POLLOUT, 0}};
-    const int wait_ms = may_send ? RemainingMs(deadline) : 10;
+    const bool holding = stdin_fd >= 0 && hold_until != Clock::time_point::max();
+    pollfd fds[3] = {{stdout_fd, POLLIN, 0},
+                     {stderr_fd, POLLIN, 0},
+                     {may_send && !holding ? stdin_fd : -1, POLLOUT, 0}};
+    const int wait_ms = holding    ? std::min(RemainingMs(hold_until), RemainingMs(deadline))
+                        : may_send ? RemainingMs(deadline)
+                                   : 10;
     if (poll(fds, 3, wait_ms) < 0 && errno != EINTR) break;
     if (options.nonblocking_pipes) usleep(200);
     char buffer[65536];
@@ -152,9 +173,16 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
       const ssize_t count =
           write(stdin_fd, options.stdin_bytes.data() + sent, options.stdin_bytes.size() - sent);
       if (count > 0) sent += static_cast<size_t>(count);
-      if ((count < 0 && errno != EAGAIN && errno != EINTR) || sent == options.stdin_bytes.size()) {
+      if (count < 0 && errno != EAGAIN && errno != EINTR) {
         close(stdin_fd);
         stdin_fd = -1;
+      } else if (sent == options.stdin_bytes.size()) {
+        if (options.stdin_hold_open.count() > 0) {
+          hold_until = Clock::now() + options.stdin_hold_open;
+        } else {
+          close(stdin_fd);
+          stdin_fd = -1;
+        }
       }
     }
   }

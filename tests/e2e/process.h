@@ -21,6 +21,10 @@ struct RunOptions {
   // output in small sips, so that its reads and writes meet empty and full pipes.
   bool nonblocking_pipes = false;
   std::chrono::milliseconds stdin_delay{0};
+  // Keep the input pipe open after its last byte, until the output ends with
+  // `stdin_open_until_output` or this time has passed, as a writer that has more to say.
+  std::chrono::milliseconds stdin_hold_open{0};
+  std::string stdin_open_until_output;
   std::chrono::milliseconds timeout{120000};
   // Locale settings for the program: LC_ALL, LC_CTYPE and LANG are cleared, then these are set
   // (NAME=value; a NAME alone is left unset).
@@ -34,6 +38,10 @@ struct RunResult {
   int signal = 0;
   bool timed_out = false;
   std::chrono::milliseconds elapsed_after_close{0};  // from closing the pipe to the exit
+  // With stdin_hold_open: what the output held when the input pipe closed, and whether the
+  // program was still running then.
+  std::string output_at_stdin_close;
+  bool running_at_stdin_close = false;
 };
 
 RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& options);

@@ -2,19 +2,27 @@
 
 #include "dialogue/program.h"
 #include "runtime/pending_io_result.h"
-#include "runtime/text_input.h"
 
 namespace testing_support {
 
-int RunProgramOnMemory(runtime::MemorySource& source, runtime::MemorySink& sink,
+int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
                        runtime::Delivery delivery, runtime::MemorySink* error_sink) {
+  MemoryRun run;
+  run.delivery = delivery;
+  run.error_sink = error_sink;
+  return RunProgramOnMemory(source, sink, run);
+}
+
+int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
+                       const MemoryRun& run) {
   runtime::TakeIoResult();
-  runtime::TextOutput output(&sink, delivery);
-  runtime::TextOutput error(error_sink, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  runtime::TextOutput output(&sink, run.delivery);
+  runtime::TextOutput error(run.error_sink, runtime::Delivery::kEachStatement);
+  runtime::TextInput input(&source, run.line_rule);
   input.Tie(&output);
-  dialogue::ProgramStreams streams{input, output, error_sink != nullptr ? &error : nullptr,
-                                   delivery == runtime::Delivery::kEachStatement};
+  input.SetEcho(run.echo);
+  dialogue::ProgramStreams streams{input, output, run.error_sink != nullptr ? &error : nullptr,
+                                   run.delivery == runtime::Delivery::kEachStatement};
   return dialogue::RunProgram(streams);
 }
 

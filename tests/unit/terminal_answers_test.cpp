@@ -114,6 +114,19 @@ TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDroppe
   }
 }
 
+// Every late answer counts towards those owed, an attributes answer after one the probe saw as
+// well, so that no more than those owed are dropped.
+TEST(ProbedTerminalSourceTest, NoMoreAnswersDroppedThanOwed) {
+  runtime::terminal::ProbeOutcome outcome;
+  std::string typed;
+  outcome.answers.Take("\x1b[?62c", typed);  // the positions never came
+  outcome.owed_answers = 2;
+  runtime::ProbedTerminalSource source(
+      std::make_unique<runtime::MemorySource>("\x1b[?62c\x1b[2;2R\x1b[?62c\x1b[3;3R5\n"), nullptr);
+  source.Accept(std::move(outcome));
+  EXPECT_EQ(ReadAll(source), "\x1b[?62c\x1b[3;3R5\n");
+}
+
 // A terminal whose input has not come yet.
 class QuietTerminal : public runtime::MemorySource {
  public:

@@ -11,10 +11,10 @@
 #include "cp932.h"
 #include "dialogue/prompt.h"
 #include "expected_rows.h"
+#include "runtime/code_page_converter.h"
 #include "runtime/east_asian_width.h"
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
-#include "runtime/code_page_converter.h"
 #include "runtime/text_output.h"
 
 namespace {
@@ -208,31 +208,62 @@ TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
   }
 }
 
-// A console double whose cursor moves by a given count for each ambiguous character.
-class MovingCursor : public runtime::CursorColumn {
+// A console double: it keeps what it is written, and its cursor moves by each character as a
+// console shows it, an ambiguous one by `ambiguous_width` columns; a line end takes it back to
+// the first column.
+class ConsoleScreen : public runtime::MemorySink, public runtime::CursorColumn {
  public:
-  explicit MovingCursor(int move) : move_(move) {}
-  std::optional<int> Column() override {
-    const int column = column_;
-    column_ += move_;
-    return column;
+  explicit ConsoleScreen(int ambiguous_width) : ambiguous_width_(ambiguous_width) {}
+  runtime::WriteOutcome Write(const char* data, size_t size) override {
+    const runtime::WriteOutcome outcome = MemorySink::Write(data, size);
+    for (size_t i = 0; i < outcome.written; ++i) Move(static_cast<unsigned char>(data[i]));
+    return outcome;
   }
+  std::optional<int> Column() override { return column_; }
 
  private:
-  int move_;
+  // Takes one byte of UTF-8; the cursor moves when a character is complete.
+  void Move(unsigned char byte) {
+    if (byte < 0x80) {
+      column_ = byte == '\r' || byte == '\n' ? 0 : column_ + 1;
+      return;
+    }
+    if (byte >= 0xC0) {
+      left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+      code_point_ = byte & (0x3F >> left_);
+      return;
+    }
+    code_point_ = code_point_ << 6 | (byte & 0x3F);
+    if (left_ > 0 && --left_ == 0)
+      column_ += runtime::CharacterWidth(code_point_, ambiguous_width_);
+  }
+
+  int ambiguous_width_;
   int column_ = 0;
+  char32_t code_point_ = 0;
+  int left_ = 0;
 };
 
-// A console measures the width on the first ambiguous character written, and keeps it.
+// A console measures the width on the first ambiguous character written, shown by itself, and
+// keeps it: in a drawing, and in a write that has more before and after that character.
 TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
-  for (const int move : {1, 2}) {
-    MovingCursor cursor(move);
-    RenderedTerminal screen(Converter("UTF-8"), 1, &cursor);
-    runtime::TextOutput output(screen.sink.get(), runtime::Delivery::kEachStatement);
+  for (const int ambiguous_width : {1, 2}) {
+    auto owned = std::make_unique<ConsoleScreen>(ambiguous_width);
+    ConsoleScreen* console = owned.get();
+    runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, console);
+    runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
     bracket::DrawRange(output, 1, 5, " ", bracket::kLabelWidth);
-    EXPECT_EQ(screen.sink->AmbiguousWidth(), move);
-    EXPECT_EQ(screen.terminal->Bytes(),
-              move == 1 ? testing_support::kShownRows5 : testing_support::kRows5);
+    EXPECT_EQ(sink.AmbiguousWidth(), ambiguous_width);
+    EXPECT_EQ(console->Bytes(),
+              ambiguous_width == 1 ? testing_support::kShownRows5 : testing_support::kRows5);
+
+    auto owned_line = std::make_unique<ConsoleScreen>(ambiguous_width);
+    ConsoleScreen* line_console = owned_line.get();
+    runtime::RenderingSink line(std::move(owned_line), Converter("UTF-8"), 1, line_console);
+    const std::string statement = Cp932("：1┌2│");
+    EXPECT_EQ(line.Write(statement.data(), statement.size()).error, 0);
+    EXPECT_EQ(line.AmbiguousWidth(), ambiguous_width);
+    EXPECT_EQ(line_console->Bytes(), ambiguous_width == 1 ? "：1┌─2│ " : "：1┌2│");
   }
 }
 

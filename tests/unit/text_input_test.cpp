@@ -7,6 +7,7 @@
 #include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/text_output.h"
+#include "scripted_source.h"
 
 namespace {
 
@@ -184,6 +185,53 @@ TEST(TextInputTest, FailedDeliveryOfTiedOutputFailsTheReadWithoutWaiting) {
   EXPECT_EQ(runtime::TakeIoResult(), 32);
   EXPECT_EQ(source.Reads(), 0u);
   EXPECT_EQ(runtime::ReadInteger(input), 5) << "the input itself has not ended";
+}
+
+using testing_support::ScriptedSource;
+
+// A CR that is the last byte to have come ends its line at once: SkipLine does not wait for
+// the byte after it, and an LF that comes later is skipped by the next read like any byte of
+// 0x20 or below, under either rule. Where the source has the next byte, the end or a failure at
+// hand, the LF belongs to the line end as ever.
+TEST(SkipLineTest, CrThatCameLastEndsTheLineWithoutWaiting) {
+  struct Case {
+    const char* name;
+    bool next_ready;
+    std::string next;
+    int32_t next_error;
+    size_t reads_after_skip;
+    int32_t second;        // what the next ReadInteger gives
+    int32_t second_error;  // and records
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"LfComesLater", false, "\n5\r\nx", 0, 1, 5, 0, "x"},
+      {"LfThere", true, "\n5\r\nx", 0, 2, 5, 0, "x"},
+      {"NextLineThere", true, "7\r\nx", 0, 2, 7, 0, "x"},
+      {"FailureComesLater", false, "", 5, 1, 0, 5, ""},
+      {"FailureThere", true, "", 5, 2, 0, 0, ""},
+      {"EndComesLater", false, "", 0, 1, 0, 0, ""},
+      {"EndThere", true, "", 0, 2, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    for (const LineRule rule : {LineRule::kCrOnly, LineRule::kCrOrLf}) {
+      runtime::TakeIoResult();
+      ScriptedSource source({{"3\r", true}, {c.next, c.next_ready, false, c.next_error}});
+      runtime::TextInput input(&source, rule);
+      EXPECT_EQ(runtime::ReadInteger(input), 3) << c.name;
+      runtime::SkipLine(input);
+      EXPECT_EQ(source.Reads(), c.reads_after_skip) << c.name;
+      EXPECT_EQ(source.Waits(), 0u) << c.name << ": SkipLine waited";
+      // A failure that is there when the line ends is the line's; one that comes later, the
+      // next read's.
+      EXPECT_EQ(runtime::TakeIoResult(), c.next_error == 0 || !c.next_ready ? 0 : c.next_error)
+          << c.name;
+      EXPECT_EQ(runtime::ReadInteger(input), c.second) << c.name;
+      EXPECT_EQ(runtime::TakeIoResult(), c.second_error) << c.name;
+      runtime::SkipLine(input);
+      EXPECT_EQ(Rest(input), c.rest) << c.name;
+    }
+  }
 }
 
 }  // namespace

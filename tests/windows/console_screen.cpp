@@ -6,7 +6,9 @@
 // own handles, waits until its prompt is on the screen and checks that it then waits for input
 // with the screen unchanged; it types KEYS ("\r" is Enter, "^Z" is Ctrl+Z), waits for the
 // program to end, and prints the screen's rows in UTF-8 without their trailing spaces, then
-// "waited" or "did not wait", and "exit N". The screen has room for 3000 rows.
+// "cursor COLUMN ROW", "waited" or "did not wait", and "exit N". KEYS "-" types nothing: PROGRAM
+// reads this program's own standard input instead (a pipe), and is waited for to its end. The
+// screen has room for 3000 rows.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -100,6 +102,7 @@ void Print(const std::wstring& text) {
 }
 
 int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& program) {
+  const bool piped = keys == L"-";
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   const HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -116,7 +119,7 @@ int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& p
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input;
+  startup.hStdInput = piped ? GetStdHandle(STD_INPUT_HANDLE) : input;
   startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
@@ -125,13 +128,16 @@ int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& p
                       &startup, &process)) {
     return 92;
   }
-  const ULONGLONG start = GetTickCount64();
-  while (!PromptShown(Screen(output)) && GetTickCount64() - start < kTimeoutMs) Sleep(10);
-  const std::vector<std::wstring> prompted = Screen(output);
-  Sleep(300);
-  const bool waited = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT &&
-                      Screen(output) == prompted && PromptShown(prompted);
-  Type(input, keys);
+  bool waited = false;
+  if (!piped) {
+    const ULONGLONG start = GetTickCount64();
+    while (!PromptShown(Screen(output)) && GetTickCount64() - start < kTimeoutMs) Sleep(10);
+    const std::vector<std::wstring> prompted = Screen(output);
+    Sleep(300);
+    waited = WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT &&
+             Screen(output) == prompted && PromptShown(prompted);
+    Type(input, keys);
+  }
   DWORD exit_code = 99;
   if (WaitForSingleObject(process.hProcess, kTimeoutMs) == WAIT_OBJECT_0) {
     GetExitCodeProcess(process.hProcess, &exit_code);
@@ -139,6 +145,10 @@ int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& p
     TerminateProcess(process.hProcess, 98);
   }
   for (const std::wstring& row : Screen(output)) Print(row);
+  CONSOLE_SCREEN_BUFFER_INFO end{};
+  GetConsoleScreenBufferInfo(output, &end);
+  Print(L"cursor " + std::to_wstring(end.dwCursorPosition.X) + L" " +
+        std::to_wstring(end.dwCursorPosition.Y));
   Print(waited ? L"waited" : L"did not wait");
   Print(L"exit " + std::to_wstring(exit_code));
   std::fflush(stdout);

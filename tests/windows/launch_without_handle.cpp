@@ -1,8 +1,32 @@
 // Starts a program with its standard input or output handle missing, as a parent process can
-// on Windows: launch_without_handle in|out COMMAND-LINE. Exits with the program's exit code.
+// on Windows: launch_without_handle in|out COMMAND-LINE. With "pipe" instead, the program's
+// standard input is a Windows pipe that passes on this process's own input as it comes, and
+// closes when that ends, as a Windows shell's pipe does (under Wine a pipe from the host cannot
+// tell what it holds). Exits with the program's exit code.
 #include <windows.h>
 
 #include <cstring>
+
+namespace {
+
+HANDLE relay_from = nullptr;
+HANDLE relay_to = nullptr;
+
+DWORD WINAPI Relay(void*) {
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(relay_from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    for (DWORD at = 0; at < got;) {
+      DWORD put = 0;
+      if (!WriteFile(relay_to, buffer + at, got - at, &put, nullptr)) return 1;
+      at += put;
+    }
+  }
+  CloseHandle(relay_to);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
@@ -12,8 +36,17 @@ int main(int argc, char** argv) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  HANDLE pipe_read = nullptr;
   if (std::strcmp(argv[1], "in") == 0) {
     startup.hStdInput = nullptr;
+  } else if (std::strcmp(argv[1], "pipe") == 0) {
+    // Only the reading end is inherited, so that the pipe breaks when the relay closes it.
+    if (!CreatePipe(&pipe_read, &relay_to, nullptr, 0) ||
+        !SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+      return 4;
+    }
+    relay_from = startup.hStdInput;
+    startup.hStdInput = pipe_read;
   } else {
     startup.hStdOutput = nullptr;
   }
@@ -21,6 +54,10 @@ int main(int argc, char** argv) {
   if (!CreateProcessA(nullptr, argv[2], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
     return 3;
+  }
+  if (pipe_read != nullptr) {
+    CloseHandle(pipe_read);
+    if (CreateThread(nullptr, 0, Relay, nullptr, 0, nullptr) == nullptr) return 5;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
