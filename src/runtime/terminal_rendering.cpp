@@ -23,10 +23,12 @@ constexpr std::string_view kHeavyHorizontal = "\x84\xAA";  // "━"
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kReplacement = "?";  // one for each column of what does not convert
 
-// Printable ASCII, CR and LF, which every set a terminal is shown in keeps as they are.
+// Printable ASCII, CR and LF: copied as they are wherever the set keeps them so, as every set
+// of a POSIX terminal does (the UTF-16 of a Windows console does not).
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastPrintable = 0x7E;
 
+// IsLeadByte as a table, one load for each character shown.
 constexpr std::array<bool, 256> kLead = [] {
   std::array<bool, 256> lead{};
   for (int byte = 0; byte < 256; ++byte) {
