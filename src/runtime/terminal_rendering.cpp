@@ -89,11 +89,10 @@ RenderingSink::RenderingSink(std::unique_ptr<ByteSink> terminal,
       charset_(std::move(charset)),
       ambiguous_width_(ambiguous_width),
       cursor_(cursor) {
-  // Zeroed, and so glyphs not seen yet, as the system hands out fresh pages.
-  void* const glyphs = std::calloc(kTwoByteGlyphs, sizeof(Glyph));
-  if (glyphs == nullptr) throw std::bad_alloc();
-  double_.reset(static_cast<Glyph*>(glyphs));
-  quads_ = std::make_unique<std::array<Quad, size_t{1} << kQuadSlotBits>>();
+  // Zeroed, and so glyphs not seen yet and slots not used yet.
+  double_.reset(static_cast<Glyph*>(std::calloc(kTwoByteGlyphs, sizeof(Glyph))));
+  quads_.reset(static_cast<Quad*>(std::calloc(size_t{1} << kQuadSlotBits, sizeof(Quad))));
+  if (double_ == nullptr || quads_ == nullptr) throw std::bad_alloc();
 }
 
 bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& quad) {
@@ -106,17 +105,17 @@ bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& qu
     if (glyphs[k]->size == 0) return false;
     size += glyphs[k]->size;
   }
-  if (size > sizeof quad.bytes) return false;
+  if (size > Quad::kCapacity) return false;
   quad.size = 0;
   for (const Glyph* glyph : glyphs) {
     std::memcpy(quad.bytes + quad.size, glyph->bytes, glyph->size);
-    quad.size += glyph->size;
+    quad.size = static_cast<uint8_t>(quad.size + glyph->size);
   }
   quad.key = key;
   return true;
 }
 
-void RenderingSink::Free::operator()(Glyph* glyphs) const { std::free(glyphs); }
+void RenderingSink::Free::operator()(void* table) const { std::free(table); }
 
 RenderingSink::Glyph& RenderingSink::GlyphOf(unsigned char lead, unsigned char trail) {
   if (!kLead[lead]) return single_[lead];
@@ -168,7 +167,7 @@ bool RenderingSink::LearnPlainAscii() {
 
 void RenderingSink::KeepRoom(size_t input) {
   // A copy of a glyph, a quad or eight bytes of ASCII writes at most this much past its end.
-  constexpr size_t kOverhang = sizeof(Quad::bytes);
+  constexpr size_t kOverhang = sizeof(Quad);
   static_assert(kOverhang >= sizeof(Glyph) && kOverhang >= sizeof(uint64_t));
   const size_t room = input * widest_ + kOverhang;
   if (rendered_.size() - used_ < room)
@@ -304,10 +303,10 @@ bool RenderingSink::RenderFrom(const char* data, size_t& from, WriteOutcome* fai
       if (i + 8 <= size) {
         uint64_t key = 0;
         std::memcpy(&key, input + i, sizeof key);
-        Quad& quad = (*quads_)[QuadSlot(key)];
+        Quad& quad = quads_[QuadSlot(key)];
         if (quad.key == key || (kLead[input[i + 2]] && kLead[input[i + 4]] && kLead[input[i + 6]] &&
                                 LearnQuad(input + i, key, quad))) {
-          std::memcpy(out, quad.bytes, sizeof quad.bytes);
+          std::memcpy(out, &quad, sizeof(Quad));
           out += quad.size;
           i += 8;
           continue;

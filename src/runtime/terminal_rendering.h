@@ -61,18 +61,22 @@ class RenderingSink : public ByteSink {
   // The two-byte glyphs by the character's two bytes read as a little-endian number, the trail
   // byte high: the part for a trail byte never seen is never touched.
   static constexpr size_t kTwoByteGlyphs = size_t{1} << 16;
+  // Tables taken zeroed from the system, whose untouched pages cost nothing.
   struct Free {
-    void operator()(Glyph* glyphs) const;
+    void operator()(void* table) const;
   };
 
   // Four two-byte characters in a row, shown as their glyphs are, so that a run of them is
-  // copied four at a time: found by their eight bytes, in a slot that others may hash to.
-  struct alignas(64) Quad {
-    char bytes[32];
+  // copied four at a time, all of the struct as a glyph is: found by their eight bytes, in a slot
+  // that others may hash to.
+  struct Quad {
+    static constexpr size_t kCapacity = 23;
+    char bytes[kCapacity];
+    uint8_t size;
     uint64_t key;  // the eight bytes as they lie in memory; 0 in a slot not used yet
-    size_t size;
   };
-  static constexpr int kQuadSlotBits = 8;
+  static_assert(sizeof(Quad) == 32);
+  static constexpr int kQuadSlotBits = 12;
   static size_t QuadSlot(uint64_t key) {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kQuadSlotBits));
   }
@@ -117,7 +121,7 @@ class RenderingSink : public ByteSink {
 
   std::array<Glyph, 256> single_{};
   std::unique_ptr<Glyph[], Free> double_;
-  std::unique_ptr<std::array<Quad, size_t{1} << kQuadSlotBits>> quads_;
+  std::unique_ptr<Quad[], Free> quads_;
   std::vector<std::string> long_shown_;
   size_t widest_ = 1;  // the longest short glyph seen
 
