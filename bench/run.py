@@ -152,16 +152,19 @@ def shown_text(bracket, rounds):
     terminal = narrow_terminal(bracket)
     direct = f"{terminal} {n}"
     piped = f"{terminal} --charset=UTF-8 {n} | cat"
+    # A run takes a fraction of a second and varies with the scheduling of writer and reader, so
+    # the best of four times as many rounds is taken.
+    pty_rounds = 4 * rounds
     runs = {"direct": [], "piped": []}
-    for _ in range(rounds):
+    for _ in range(pty_rounds):
         runs["direct"].append(on_pty(direct))
         runs["piped"].append(on_pty(piped))
     (direct_time, direct_shown), (piped_time, piped_shown) = min(runs["direct"]), min(runs["piped"])
     note = "" if direct_shown == piped_shown else (
         f"; the terminal was shown {direct_shown} bytes directly, {piped_shown} through cat")
-    print(f"pseudo-terminal, n = {n} ({direct}): directly {direct_time:.2f} s, "
-          f"through | cat {piped_time:.2f} s, ratio {piped_time / direct_time:.2f} "
-          f"(goal >= 0.9){note}")
+    print(f"pseudo-terminal, n = {n} ({direct}), best of {pty_rounds}: directly "
+          f"{direct_time:.2f} s, through | cat {piped_time:.2f} s, ratio "
+          f"{piped_time / direct_time:.2f} (goal >= 0.9){note}")
 
     if shutil.which("tmux") is None:
         print("tmux pane: not measured, no tmux")
