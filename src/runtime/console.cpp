@@ -7,8 +7,7 @@ namespace runtime {
 
 Console::Console(terminal::Streams streams)
     : streams_(std::move(streams)),
-      output_(streams_.output.get(),
-              streams_.output_is_console ? Delivery::kEachStatement : Delivery::kWhenFull),
+      output_(streams_.output.get(), Delivery::kWhenFull),
       error_(streams_.error.get(), Delivery::kEachStatement),
       input_(streams_.input.get(), os::ConsoleLineRule()) {
   input_.Tie(&output_);

@@ -6,8 +6,9 @@
 
 namespace runtime {
 
-// The process's standard streams for the whole run. Input is tied to output, so held output
-// is delivered before the program waits for input; a console gets each statement as it ends.
+// The process's standard streams for the whole run. Output is held, on a terminal as in a pipe,
+// and input is tied to it, so that what it holds is delivered before the program waits for
+// input; standard error gets each statement as it ends.
 class Console {
  public:
   explicit Console(terminal::Streams streams);

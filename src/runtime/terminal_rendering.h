@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,10 +29,11 @@ class CursorColumn {
 // A sink that shows the program's code page 932 text in another character set: each character
 // converted, and each character that takes two columns on a code page 932 console kept two
 // columns wide: a fill follows it where the terminal shows it one column wide, and what the set
-// cannot hold is one "?" per column. Each write reaches the terminal in one piece (but for the
-// write in which the width is measured); a lead byte at the end of a write is carried over to
-// the next one. A failed write drops the rest of that write, carried byte included, so nothing
-// is shown twice.
+// cannot hold is one "?" per column. Each distinct character is converted once, on its first
+// appearance, and shown from then on as it was then. Each write reaches the terminal in one
+// piece (but for the write in which the width is measured); a lead byte at the end of a write is
+// carried over to the next one. A failed write drops the rest of that write, carried byte
+// included, so nothing is shown twice.
 class RenderingSink : public ByteSink {
  public:
   // `ambiguous_width` is the columns the terminal gives East Asian ambiguous characters; with
@@ -49,22 +51,89 @@ class RenderingSink : public ByteSink {
   }
 
  private:
-  // Renders one character, ending at `input_end` of the current write; false when delivering
-  // what came before it (to measure it) failed, with `failure` set.
-  bool Render(std::string_view character, size_t input_end, WriteOutcome* failure);
-  // Sends what is rendered; on failure gives how much of the write's input reached it whole.
-  bool Deliver(WriteOutcome* failure);
+  // How a character is shown: the converted bytes with their fill, or one "?" per byte. A
+  // rendering longer than `bytes` lives in `long_shown_`, `bytes` holding its index, and `size`
+  // is 0 for it as for one not seen yet. Short ones are copied whole, all of the struct, and the
+  // copy is then cut to `size`.
+  struct Glyph {
+    enum Kind : uint8_t { kUnseen, kShort, kLong };
+    static constexpr size_t kCapacity = 14;
+    char bytes[kCapacity];
+    uint8_t size;
+    Kind kind;
+  };
+  static_assert(sizeof(Glyph) == 16);
+  // The two-byte glyphs by the character's two bytes read as a little-endian number, the trail
+  // byte high: the part for a trail byte never seen is never touched.
+  static constexpr size_t kTwoByteGlyphs = size_t{1} << 16;
+  // Tables taken zeroed from the system, whose untouched pages cost nothing.
+  struct Free {
+    void operator()(void* table) const;
+  };
+
+  // Four two-byte characters in a row, shown as their glyphs are, so that a run of them is
+  // copied four at a time, all of the struct as a glyph is: found by their eight bytes, in a slot
+  // that others may hash to.
+  struct Quad {
+    static constexpr size_t kCapacity = 23;
+    char bytes[kCapacity];
+    uint8_t size;
+    uint64_t key;  // the eight bytes as they lie in memory; 0 in a slot not used yet
+  };
+  static_assert(sizeof(Quad) == 32);
+  static constexpr int kQuadSlotBits = 12;
+  static size_t QuadSlot(uint64_t key) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kQuadSlotBits));
+  }
+  // Fills the slot for the four characters at `input` when all four are two-byte characters
+  // whose short glyphs fit it together; whether it did.
+  bool LearnQuad(const unsigned char* input, uint64_t key, Quad& quad);
+
+  // The glyph of a character: one byte, or a lead byte and any byte after it.
+  Glyph& GlyphOf(unsigned char lead, unsigned char trail);
+  std::string_view Bytes(const Glyph& glyph) const;
+  // Shows the character at `start` the slow way: one seen before from its glyph, one seen for
+  // the first time converted (on a terminal whose width is still to be measured, an ambiguous
+  // one is measured on). False when a delivery failed, with `failure` set.
+  bool ShowUncopied(const char* data, size_t start, size_t length, WriteOutcome* failure);
+  // The character converted, or one "?" for each of its bytes; its code point when it converts.
+  std::optional<char32_t> Converted(std::string_view character, std::string& shown);
+  void Keep(std::string_view shown, Glyph& glyph);
+  // Printable ASCII, CR and LF learnt at once: whether each of them is shown as itself.
+  bool LearnPlainAscii();
+  // Renders the characters from `i` to the last byte of the write, or up to a failed delivery.
+  template <bool kPlainAscii>
+  bool RenderFrom(const char* data, size_t& i, WriteOutcome* failure);
+  // Keeps room for the rendering of `input` more bytes, whatever glyphs seen so far they are.
+  void KeepRoom(size_t input);
+  void Append(std::string_view bytes);
+  // Sends what is rendered, the characters of the write's input up to `end`; on failure gives
+  // how much of the write's input reached the terminal whole.
+  bool Deliver(const char* data, size_t end, WriteOutcome* failure);
+  // The end of the last character of the delivery, from `segment_start_` up to `end`, whose
+  // rendering lies whole in its first `written` bytes.
+  size_t InputShown(const char* data, size_t end, size_t written);
 
   std::unique_ptr<ByteSink> terminal_;
   std::shared_ptr<CodePageConverter> charset_;
   int ambiguous_width_;
   CursorColumn* cursor_;  // set until the width is measured
-  std::string carried_;   // a lead byte whose trail byte has not come yet
-  std::string rendered_;
-  size_t delivered_input_ = 0;  // of the current write, in earlier deliveries
-  // For each character rendered and not yet delivered: where it ends in the input and in
-  // `rendered_`.
-  std::vector<std::pair<size_t, size_t>> ends_;
+  int carried_ = -1;      // a lead byte whose trail byte has not come yet
+  int first_lead_ = -1;   // the carried lead byte that the current write's first byte ends
+  size_t write_size_ = 0;
+  // Whether printable ASCII, CR and LF are shown as they are; learnt on the first write.
+  enum class Plain : uint8_t { kUnknown, kYes, kNo } plain_ascii_ = Plain::kUnknown;
+
+  std::array<Glyph, 256> single_{};
+  std::unique_ptr<Glyph[], Free> double_;
+  std::unique_ptr<Quad[], Free> quads_;
+  std::vector<std::string> long_shown_;
+  size_t widest_ = 1;  // the longest short glyph seen
+
+  std::string rendered_;  // the buffer; `used_` bytes of it are rendered and not yet delivered
+  size_t used_ = 0;
+  size_t segment_start_ = 0;  // where in the write's input the undelivered characters begin
+  size_t segment_skip_ = 0;   // how much of the first one's rendering was shown already
 };
 
 }  // namespace runtime

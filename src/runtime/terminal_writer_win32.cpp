@@ -12,6 +12,13 @@
 namespace runtime::terminal {
 namespace {
 
+// Whether the UTF-16 unit at `index` of the bytes starts a surrogate pair.
+bool IsHighSurrogate(const char* units, size_t index) {
+  wchar_t unit = 0;
+  std::memcpy(&unit, units + index * sizeof unit, sizeof unit);
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
 // Into UTF-16 units for WriteConsoleW, limited to what the limit's set holds.
 class ConsoleConverter : public CodePageConverter {
  public:
@@ -31,19 +38,21 @@ class ConsoleConverter : public CodePageConverter {
   std::shared_ptr<CodePageConverter> limit_;
 };
 
-// The bytes it is given are UTF-16 units.
+// The bytes it is given are UTF-16 units, written as they lie, in the largest pieces the console
+// takes; a piece never ends between the two units of a surrogate pair.
 class WideConsoleSink : public ByteSink, public CursorColumn {
  public:
   explicit WideConsoleSink(HANDLE handle) : handle_(handle) {}
   WriteOutcome Write(const char* data, size_t size) override {
-    std::wstring units(size / sizeof(wchar_t), L'\0');
-    std::memcpy(units.data(), data, units.size() * sizeof(wchar_t));
+    constexpr size_t kLargestPiece = 0x7FFF;
+    const size_t units = size / sizeof(wchar_t);
     size_t done = 0;
-    while (done < units.size()) {
-      const size_t left = units.size() - done;
-      const DWORD wanted = left > 0x7FFF ? 0x7FFF : static_cast<DWORD>(left);
+    while (done < units) {
+      size_t wanted = units - done > kLargestPiece ? kLargestPiece : units - done;
+      if (done + wanted < units && IsHighSurrogate(data, done + wanted - 1)) --wanted;
       DWORD count = 0;
-      if (!WriteConsoleW(handle_, units.data() + done, wanted, &count, nullptr)) {
+      if (!WriteConsoleW(handle_, data + done * sizeof(wchar_t), static_cast<DWORD>(wanted), &count,
+                         nullptr)) {
         return {done * sizeof(wchar_t), os::CodeForLastError()};
       }
       // A console that takes nothing has failed, whatever it says.

@@ -8,8 +8,8 @@
 
 namespace runtime {
 
-// When held bytes reach the sink. A console gets each write statement at its end; anything else
-// gets them when the buffer is full, before the program waits for input, and at the end.
+// When held bytes reach the sink: at the end of each write statement, or when the buffer is
+// full and whenever the stream is flushed (before the program waits for input, and at the end).
 enum class Delivery { kEachStatement, kWhenFull };
 
 // A text output stream over a sink. Failed deliveries record their code as the pending I/O
@@ -34,8 +34,8 @@ class TextOutput {
   // stream is one that could not be opened.
   void Close();
 
-  // Whether statements are held back in the buffer (a sink that is open and not a console), so
-  // that a bulk writer may fill the buffer directly.
+  // Whether statements are held back in the buffer (a sink that is open, delivered when full),
+  // so that a bulk writer may fill the buffer directly.
   bool HoldsStatements() const { return sink_ != nullptr && delivery_ == Delivery::kWhenFull; }
   // The free part of the buffer, and the count of bytes a bulk writer put there.
   char* FreeBegin() { return buffer_.get() + used_; }

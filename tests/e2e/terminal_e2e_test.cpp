@@ -78,8 +78,9 @@ struct TerminalCase {
 
 class TerminalTest : public testing::TestWithParam<TerminalCase> {};
 
-// The terminal is asked its width before the first output, and gets each statement as it ends,
-// in the set its locale names: the prompt arrives before anything is typed.
+// The terminal is asked its width before the first output, and gets what the program holds
+// before it waits for input, in the set its locale names: the prompt arrives before anything is
+// typed.
 TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
   const TerminalCase& c = GetParam();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bracket/draw_range.h"
 #include "bracket/glyphs.h"
@@ -154,6 +157,125 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
   }
 }
 
+// What a character is shown as, by the rule itself: converted, with a fill after a two-byte
+// character the terminal gives one column, or one "?" for each byte when it does not convert.
+std::string ShownByTheRule(runtime::CodePageConverter& charset, const std::string& character,
+                           int ambiguous_width) {
+  std::string shown;
+  const std::optional<char32_t> code_point = charset.Convert(character, shown);
+  if (!code_point) return std::string(character.size(), '?');
+  if (character.size() == 2 && runtime::CharacterWidth(*code_point, ambiguous_width) != 2) {
+    charset.Convert(runtime::FillAfter(*code_point), shown);
+  }
+  return shown;
+}
+
+// Every single byte and every two-byte character (and a lead byte before bytes that make no
+// character), then again in runs, so that most are shown from what was kept of them: runs of
+// four two-byte characters, many alike in their first two, and of printable ASCII.
+std::vector<std::string> EveryCharacter() {
+  std::vector<std::string> singles;
+  std::vector<std::string> doubles;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (!runtime::IsLeadByte(static_cast<unsigned char>(byte))) {
+      singles.emplace_back(1, static_cast<char>(byte));
+    }
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!runtime::IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0x20; trail <= 0xFF; ++trail) {
+      doubles.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    }
+  }
+  std::vector<std::string> characters = singles;
+  characters.insert(characters.end(), doubles.begin(), doubles.end());
+  const std::string colon = Cp932("：");
+  for (size_t i = 0; i < doubles.size(); i += 3) {
+    for (size_t k = 0; k < 4; ++k)
+      characters.push_back(doubles[(i * 7 + k * 131) % doubles.size()]);
+    for (const std::string& character :
+         {colon, colon, doubles[i], doubles[(i * 13) % doubles.size()]}) {
+      characters.push_back(character);
+    }
+    for (const char byte : std::string_view("ab 12\r\n")) characters.emplace_back(1, byte);
+    characters.push_back(singles[i % singles.size()]);
+  }
+  return characters;
+}
+
+// However the text is cut into writes, each character is shown as the rule says, the first
+// time and every time after it: in UTF-8 for either ambiguous width, in EUC-JP, and in a set
+// that cannot hold most of it.
+TEST_F(TerminalRenderingTest, KeptGlyphsShowAsTheRuleSays) {
+  const std::vector<std::string> characters = EveryCharacter();
+  std::string text;
+  for (const std::string& character : characters) text += character;
+  struct Case {
+    const char* charset;
+    int ambiguous_width;
+  };
+  for (const Case& c :
+       {Case{"UTF-8", 1}, Case{"UTF-8", 2}, Case{"EUC-JP", 1}, Case{"ISO-8859-1", 1}}) {
+    const std::shared_ptr<runtime::CodePageConverter> charset = Converter(c.charset);
+    if (charset == nullptr) continue;  // not every iconv has every set
+    std::string expected;
+    for (const std::string& character : characters) {
+      expected += ShownByTheRule(*charset, character, c.ambiguous_width);
+    }
+    for (const size_t piece : {text.size(), size_t{65536}, size_t{7}}) {
+      auto owned = std::make_unique<runtime::MemorySink>();
+      runtime::MemorySink* terminal = owned.get();
+      runtime::RenderingSink sink(std::move(owned), charset, c.ambiguous_width);
+      for (size_t at = 0; at < text.size(); at += piece) {
+        const size_t size = std::min(piece, text.size() - at);
+        ASSERT_EQ(sink.Write(text.data() + at, size).written, size);
+      }
+      EXPECT_TRUE(terminal->Bytes() == expected)
+          << c.charset << " width " << c.ambiguous_width << ", pieces of " << piece;
+    }
+  }
+}
+
+// A write that fails part way: what reached the terminal is a prefix of the rendering, the input
+// counted as written is what reached it whole, and the same characters written again afterwards
+// show in full, whether they were first seen in the failed write (or carried into it) or not.
+TEST_F(TerminalRenderingTest, CharactersShowWholeAgainAfterAFailedWrite) {
+  const std::string first = Cp932("：│┌└┤：：：：ｱ") + "12\r\n\x84";
+  const std::string second = Cp932("┏").substr(1) + Cp932("：：│┌└┤ｱ") + "34\r\n";
+  const std::string shown_second = "┏━：：│ ┌─└─┤ ｱ34\r\n";
+  for (const bool warm : {false, true}) {
+    for (size_t limit = 0; limit < shown_second.size(); ++limit) {
+      auto owned = std::make_unique<runtime::MemorySink>();
+      runtime::MemorySink* terminal = owned.get();
+      runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1);
+      // The failed write is the first to hold "┏", or everything was seen in it already.
+      ASSERT_EQ(sink.Write(first.data(), first.size()).error, 0);
+      if (warm) {
+        ASSERT_EQ(sink.Write(second.data(), second.size()).error, 0);
+        ASSERT_EQ(sink.Write(first.data(), first.size()).error, 0);
+      }
+      const size_t shown_before = terminal->Bytes().size();
+      terminal->FailAfter(shown_before + limit, EIO);
+      const runtime::WriteOutcome outcome = sink.Write(second.data(), second.size());
+      EXPECT_EQ(outcome.error, EIO);
+      EXPECT_EQ(terminal->Bytes().substr(shown_before), shown_second.substr(0, limit));
+      // Counted: the carried character ends at 1, and each one after it whole on the terminal.
+      std::string counted_input(1, first.back());
+      counted_input.append(second, 0, outcome.written);
+      RenderedTerminal counted = Utf8Terminal();
+      counted.Write(counted_input);
+      EXPECT_LE(counted.terminal->Bytes().size(), limit) << "limit " << limit;
+      EXPECT_GT(counted.terminal->Bytes().size() + 6, limit) << "limit " << limit;
+
+      terminal->FailAfter(SIZE_MAX, 0);
+      const std::string again = Cp932("┏━：│┌└┤ｱ") + "56\r\n";
+      ASSERT_EQ(sink.Write(again.data(), again.size()).error, 0);
+      EXPECT_EQ(terminal->Bytes().substr(shown_before + limit), "┏━━━：│ ┌─└─┤ ｱ56\r\n")
+          << "limit " << limit << (warm ? ", warm" : "");
+    }
+  }
+}
+
 // Sets other than UTF-8 get their own bytes; what a set cannot hold is one "?" a column.
 TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
   struct Case {
@@ -264,6 +386,31 @@ TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
     EXPECT_EQ(line.Write(statement.data(), statement.size()).error, 0);
     EXPECT_EQ(line.AmbiguousWidth(), ambiguous_width);
     EXPECT_EQ(line_console->Bytes(), ambiguous_width == 1 ? "：1┌─2│ " : "：1┌2│");
+  }
+}
+
+// A console that fails in the write in which the width is measured: what reached it is a prefix
+// of the rendering at the width measured, and the input counted as written is what reached it
+// whole, the measured character's fill included.
+TEST_F(TerminalRenderingTest, FailureWhileMeasuringCountsWhatReachedTheConsoleWhole) {
+  const std::string statement = Cp932("ab┌│：") + "\r\n";
+  for (const int move : {1, 2}) {
+    const std::string shown = move == 1 ? "ab┌─│ ：\r\n" : "ab┌│：\r\n";
+    for (size_t limit = 0; limit < shown.size(); ++limit) {
+      MovingCursor cursor(move);
+      auto owned = std::make_unique<runtime::MemorySink>();
+      runtime::MemorySink* terminal = owned.get();
+      terminal->FailAfter(limit, EIO);
+      runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, &cursor);
+      const runtime::WriteOutcome outcome = sink.Write(statement.data(), statement.size());
+      EXPECT_EQ(outcome.error, EIO);
+      EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit)) << "move " << move;
+      RenderedTerminal counted = Utf8Terminal(move);
+      counted.Write(statement.substr(0, outcome.written));
+      EXPECT_LE(counted.terminal->Bytes().size(), limit) << "move " << move << ", limit " << limit;
+      EXPECT_GT(counted.terminal->Bytes().size() + 6, limit)
+          << "move " << move << ", limit " << limit;
+    }
   }
 }
 
