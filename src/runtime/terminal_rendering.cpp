@@ -89,10 +89,16 @@ RenderingSink::RenderingSink(std::unique_ptr<ByteSink> terminal,
       charset_(std::move(charset)),
       ambiguous_width_(ambiguous_width),
       cursor_(cursor) {
+  ForgetGlyphs();
+}
+
+void RenderingSink::ForgetGlyphs() {
+  single_ = {};
   // Zeroed, and so glyphs not seen yet and slots not used yet.
   double_.reset(static_cast<Glyph*>(std::calloc(kTwoByteGlyphs, sizeof(Glyph))));
   quads_.reset(static_cast<Quad*>(std::calloc(size_t{1} << kQuadSlotBits, sizeof(Quad))));
   if (double_ == nullptr || quads_ == nullptr) throw std::bad_alloc();
+  long_shown_.clear();
 }
 
 bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& quad) {
@@ -116,6 +122,14 @@ bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& qu
 }
 
 void RenderingSink::Free::operator()(void* table) const { std::free(table); }
+
+void RenderingSink::SetAmbiguousWidth(int width) {
+  cursor_ = nullptr;
+  if (width == ambiguous_width_) return;
+  ambiguous_width_ = width;
+  // What was kept was shown at the old width.
+  ForgetGlyphs();
+}
 
 RenderingSink::Glyph& RenderingSink::GlyphOf(unsigned char lead, unsigned char trail) {
   if (!kLead[lead]) return single_[lead];

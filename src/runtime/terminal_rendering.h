@@ -44,11 +44,9 @@ class RenderingSink : public ByteSink {
   int32_t Close() override;
   // The width used for ambiguous characters: as given, or as measured so far.
   int AmbiguousWidth() const { return ambiguous_width_; }
-  // Sets it for what is written from now on, as measured elsewhere.
-  void SetAmbiguousWidth(int width) {
-    ambiguous_width_ = width;
-    cursor_ = nullptr;
-  }
+  // Sets it for what is written from now on, as measured elsewhere: characters seen before are
+  // shown anew at that width.
+  void SetAmbiguousWidth(int width);
 
  private:
   // How a character is shown: the converted bytes with their fill, or one "?" per byte. A
@@ -89,6 +87,8 @@ class RenderingSink : public ByteSink {
   // whose short glyphs fit it together; whether it did.
   bool LearnQuad(const unsigned char* input, uint64_t key, Quad& quad);
 
+  // Starts with no glyph seen: the tables zeroed.
+  void ForgetGlyphs();
   // The glyph of a character: one byte, or a lead byte and any byte after it.
   Glyph& GlyphOf(unsigned char lead, unsigned char trail);
   std::string_view Bytes(const Glyph& glyph) const;

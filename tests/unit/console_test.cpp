@@ -40,6 +40,8 @@ class TypedLines : public runtime::ByteSource {
     position_ += count;
     return {count, 0};
   }
+  // Each line is typed once the program waits for it.
+  bool Ready() override { return false; }
   const std::vector<std::string>& ShownAtReads() const { return shown_at_reads_; }
 
  private:
@@ -61,7 +63,10 @@ struct TerminalConsole {
     auto source = std::make_unique<TypedLines>(typed, *output);
     input = source.get();
     streams.input = std::move(source);
-    streams.input_echoed_on_output = true;
+    streams.echo.output_is_screen = true;
+    streams.echo.same_terminal = true;
+    streams.echo.echoes_keys = true;
+    streams.echo.echoes_line_end = true;
     streams.output = std::move(output_sink);
     streams.output_is_console = true;
     streams.error = std::move(error_sink);
@@ -76,7 +81,7 @@ struct TerminalConsole {
   // The location of the failure that leaves the dialogue.
   uint32_t FailureLocation() {
     try {
-      dialogue::RunDialogue(console->Input(), console->Output());
+      dialogue::RunDialogue(console->Input(), console->Output(), /*pad_labels=*/false);
     } catch (const runtime::EInOutError& failure) {
       return runtime::os::ImageOffset(failure.Address());
     }

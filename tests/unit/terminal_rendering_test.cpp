@@ -103,6 +103,21 @@ TEST_F(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
   }
 }
 
+// A width measured after some text was shown holds for everything written from then on, the
+// glyphs shown before included.
+TEST_F(TerminalRenderingTest, WidthSetLaterHoldsForGlyphsSeenBefore) {
+  for (const int later : {1, 2}) {
+    RenderedTerminal screen = Utf8Terminal(later == 1 ? 2 : 1);
+    const std::string rows = Cp932(testing_support::kRows5);
+    ASSERT_EQ(screen.Write(rows).error, 0);
+    screen.sink->SetAmbiguousWidth(later);
+    const size_t before = screen.terminal->Bytes().size();
+    ASSERT_EQ(screen.Write(rows).error, 0);
+    EXPECT_EQ(screen.terminal->Bytes().substr(before),
+              later == 1 ? testing_support::kShownRows5 : testing_support::kRows5);
+  }
+}
+
 TEST_F(TerminalRenderingTest, CharacterCutAcrossTwoWritesIsCarriedOver) {
   RenderedTerminal screen = Utf8Terminal();
   EXPECT_EQ(screen.Write("ab\x84").written, 3u);
@@ -397,11 +412,10 @@ TEST_F(TerminalRenderingTest, FailureWhileMeasuringCountsWhatReachedTheConsoleWh
   for (const int move : {1, 2}) {
     const std::string shown = move == 1 ? "ab┌─│ ：\r\n" : "ab┌│：\r\n";
     for (size_t limit = 0; limit < shown.size(); ++limit) {
-      MovingCursor cursor(move);
-      auto owned = std::make_unique<runtime::MemorySink>();
-      runtime::MemorySink* terminal = owned.get();
+      auto owned = std::make_unique<ConsoleScreen>(move);
+      ConsoleScreen* terminal = owned.get();
       terminal->FailAfter(limit, EIO);
-      runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, &cursor);
+      runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, terminal);
       const runtime::WriteOutcome outcome = sink.Write(statement.data(), statement.size());
       EXPECT_EQ(outcome.error, EIO);
       EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit)) << "move " << move;
