@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.SetEcho(echo);
   runtime::TakeIoResult();
 
-  dialogue::ProgramStreams streams{input, output, nullptr, console};
+  dialogue::ProgramStreams streams{input, output, nullptr};
   const int exit_code = dialogue::RunProgram(streams);
   Require(exit_code == 0 || exit_code == 1, "exit code");
   Require(runtime::PendingIoResult() == 0, "nothing left pending");

@@ -59,7 +59,8 @@ void DrawRange(runtime::TextOutput& output, int32_t lo, int32_t hi, std::string_
   assert(FitsPathBound(lo, hi, path));
   assert(label_width >= kLabelWidth && label_width <= kMaxLabelWidth);
   if (hi < lo) return;
-  // A console gets each statement as it ends; held output can take whole rows at once.
+  // Held output can take whole rows at once; a stream that gets each statement as it ends
+  // (standard error) gets them statement by statement.
   if (output.HoldsStatements() && path == kRootPath && lo >= 0) {
     DrawRangeBuffered(output, lo, hi, label_width);
     return;

@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
   request.measure = invocation.action == Invocation::Action::kDialogue ||
                     invocation.action == Invocation::Action::kDrawNumbers;
   runtime::Console console(runtime::terminal::OpenStreams(request));
-  dialogue::ProgramStreams streams{console.Input(), console.Output(), &console.Error(),
-                                   console.OutputIsConsole()};
+  dialogue::ProgramStreams streams{console.Input(), console.Output(), &console.Error()};
   streams.pad_labels = console.PadsLabels();
   const std::string_view line_end = runtime::os::NativeLineEnd();
   switch (invocation.action) {

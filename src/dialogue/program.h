@@ -15,7 +15,6 @@ struct ProgramStreams {
   runtime::TextInput& input;
   runtime::TextOutput& output;
   runtime::TextOutput* error = nullptr;  // takes the report when the output cannot
-  bool output_is_console = false;
   // Whether a person sees the output, so that labels are padded to each bracket's longest.
   bool pad_labels = false;
 };

@@ -18,7 +18,6 @@ class Console {
   TextInput& Input() { return input_; }
   TextOutput& Output() { return output_; }
   TextOutput& Error() { return error_; }
-  bool OutputIsConsole() const { return streams_.output_is_console; }
   bool PadsLabels() const { return streams_.pads_labels; }
 
  private:

@@ -79,7 +79,6 @@ Streams OpenStreams(const Request& request) {
   std::unique_ptr<ByteSink> output = os::OpenOutputSink(os::OutputStream::kOutput);
   std::unique_ptr<ByteSink> error = os::OpenOutputSink(os::OutputStream::kError);
   streams.output_is_console = output != nullptr && IsCharacterDevice(StandardStream::kOutput);
-  streams.error_is_console = error != nullptr && IsCharacterDevice(StandardStream::kError);
   const bool output_shown = output != nullptr && IsTerminal(StandardStream::kOutput);
   const bool error_shown = error != nullptr && IsTerminal(StandardStream::kError);
   streams.echo.output_is_screen = output_shown;

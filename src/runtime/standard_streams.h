@@ -30,7 +30,6 @@ struct Streams {
   std::unique_ptr<ByteSink> output;   // null when it cannot be opened
   bool output_is_console = false;
   std::unique_ptr<ByteSink> error;  // null when it cannot be opened
-  bool error_is_console = false;
   // Whether a person sees the output as it is shown, so that a bracket's rows line up whatever
   // its labels' length: on a terminal or console, and in a set asked for other than code page
   // 932's own family. Pipes and files of the program's bytes keep its label column.

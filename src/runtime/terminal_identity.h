@@ -6,7 +6,8 @@ namespace runtime::terminal {
 
 enum class StandardStream { kInput, kOutput, kError };
 
-// Whether the stream is a character device, which takes each write statement as it ends.
+// Whether the stream is a character device: a console, whose cursor the program keeps at a line
+// start where it matters.
 bool IsCharacterDevice(StandardStream stream);
 
 // Whether the stream is a terminal or console that a person reads or types at, shown in its

@@ -21,8 +21,7 @@ int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
   runtime::TextInput input(&source, run.line_rule);
   input.Tie(&output);
   input.SetEcho(run.echo);
-  dialogue::ProgramStreams streams{input, output, run.error_sink != nullptr ? &error : nullptr,
-                                   run.delivery == runtime::Delivery::kEachStatement};
+  dialogue::ProgramStreams streams{input, output, run.error_sink != nullptr ? &error : nullptr};
   return dialogue::RunProgram(streams);
 }
 

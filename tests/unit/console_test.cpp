@@ -70,12 +70,10 @@ struct TerminalConsole {
     streams.output = std::move(output_sink);
     streams.output_is_console = true;
     streams.error = std::move(error_sink);
-    streams.error_is_console = true;
     console = std::make_unique<runtime::Console>(std::move(streams));
   }
   int RunProgram() {
-    dialogue::ProgramStreams streams{console->Input(), console->Output(), &console->Error(),
-                                     console->OutputIsConsole()};
+    dialogue::ProgramStreams streams{console->Input(), console->Output(), &console->Error()};
     return dialogue::RunProgram(streams);
   }
   // The location of the failure that leaves the dialogue.

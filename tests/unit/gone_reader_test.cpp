@@ -39,7 +39,7 @@ TEST_P(FailedWriteTest, IsReportedUnlessAQuietRunsReaderHasGone) {
   runtime::TextOutput error(&error_sink, runtime::Delivery::kEachStatement);
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
   input.Tie(&output);
-  dialogue::ProgramStreams streams{input, output, &error, false};
+  dialogue::ProgramStreams streams{input, output, &error};
   int exit_code = -1;
   switch (c.run) {
     case Run::kDialogue:
