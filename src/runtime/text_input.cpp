@@ -48,9 +48,10 @@ bool TextInput::Fill() {
     Show(bytes);
     tied_->Flush();
   }
-  chunk_unseen_ =
-      echo_.output_is_screen &&
-      (!echo_.same_terminal || (!echo_.echoes_when_read && typed_ahead && !outcome.open_line));
+  // Typed on that terminal before its prompt, a line is shown only where the terminal echoes.
+  chunk_unseen_ = echo_.output_is_screen &&
+                  (!echo_.same_terminal || (echo_.echoes_keys && !echo_.echoes_when_read &&
+                                            typed_ahead && !outcome.open_line));
   read_echoed_ =
       echo_.same_terminal && (echo_.echoes_when_read || (!typed_ahead && !outcome.open_line));
   read_ended_line_ = echo_.echoes_line_end && (bytes.back() == '\n' || bytes.back() == '\r');

@@ -44,7 +44,7 @@ class TextInput {
   bool Ready();
   // A token begins at the current byte; and it has been taken. A token that the screen did not
   // show after its prompt is shown there, with a line end: every token of input from elsewhere,
-  // and one typed on that terminal before its prompt was written.
+  // and one typed on that terminal, which echoes, before its prompt was written.
   void TokenStarts() { token_unseen_ = chunk_unseen_; }
   void TokenTaken(std::string_view token);
   // Writes a line end on the tied output, as one write statement, when the screen's cursor
