@@ -14,11 +14,13 @@ struct WriteOutcome {
 
 // What a source gave: `count` bytes; count 0 with error 0 is the end of input. `open_line`
 // marks bytes of a line typed on a terminal that nobody has seen there yet, which the keys typed
-// after them continue.
+// after them continue; `typed_before` marks lines that were typed there before the read asked
+// for them, while the terminal was not echoing.
 struct ReadOutcome {
   size_t count;
   int32_t error;
   bool open_line = false;
+  bool typed_before = false;
 };
 
 // Where output bytes go: a file descriptor or handle, or memory in tests.

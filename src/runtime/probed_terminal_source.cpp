@@ -19,6 +19,7 @@ ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<ByteSource> terminal,
 void ProbedTerminalSource::Accept(terminal::ProbeOutcome outcome) {
   probe_ = nullptr;
   ready_ += outcome.finished;
+  typed_before_ = !ready_.empty();
   open_line_ += outcome.open_line;
   end_queued_ = end_queued_ || outcome.ended;
   owed_answers_ = outcome.owed_answers;
@@ -49,7 +50,9 @@ ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
       const size_t count = std::min(capacity, ready_.size());
       std::memcpy(data, ready_.data(), count);
       ready_.erase(0, count);
-      return {count, 0};
+      const bool typed_before = typed_before_;
+      typed_before_ = typed_before_ && !ready_.empty();
+      return {count, 0, /*open_line=*/false, typed_before};
     }
     if (!open_line_.empty()) {
       const size_t count = std::min(capacity, open_line_.size());

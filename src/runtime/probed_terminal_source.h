@@ -32,8 +32,9 @@ class ProbedTerminalSource : public ByteSource {
 
   std::unique_ptr<ByteSource> terminal_;
   Probe probe_;
-  std::string ready_;      // bytes to give before reading again
-  std::string open_line_;  // then this, in a read of its own
+  std::string ready_;          // bytes to give before reading again
+  bool typed_before_ = false;  // they are lines typed during the probe
+  std::string open_line_;      // then this, in a read of its own
   bool end_queued_ = false;
   int owed_answers_ = 0;
   AnswerReader late_answers_;

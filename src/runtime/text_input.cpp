@@ -31,9 +31,11 @@ bool TextInput::Fill() {
     at_end_ = true;
     return false;
   }
-  // What is there before the program waits was typed before the prompt it answers.
-  const bool typed_ahead = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
+  // What is there before the program waits was typed before the prompt it answers, as is what
+  // was typed while a probe that the read ran waited.
+  const bool ready = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
+  const bool typed_ahead = ready || outcome.typed_before;
   position_ = 0;
   size_ = outcome.count;
   if (outcome.error != 0) RecordIoResult(outcome.error);
