@@ -43,8 +43,8 @@ std::vector<std::string> WithArguments(std::vector<std::string> args) {
   return command;
 }
 
-// Local flags the test's echoing terminals start with, which the program must leave so.
-tcflag_t StartingFlags() { return ICANON | ISIG | ECHO; }
+// Local flags the test's terminals start with, which the program must leave so.
+tcflag_t StartingFlags(bool echo = true) { return ICANON | ISIG | (echo ? ECHO : 0); }
 
 // A prompt, what stands after it, and the drawing that follows (none: 0).
 struct Turn {
@@ -151,6 +151,7 @@ TEST_F(KeystrokeTest, CrFromAPipeThatStaysOpenEndsItsLine) {
 // comes after the dialogue's end is left for the next reader.
 struct TypedAheadCase {
   std::string name;
+  bool echo;
   std::string typed;
   std::vector<Turn> shown;  // after the echo of what was typed
   std::string left;         // for the next reader
@@ -162,20 +163,24 @@ class TypedAheadTest : public KeystrokeTest, public testing::WithParamInterface<
 
 TEST_P(TypedAheadTest, IsReadAsTypedAndTheRestLeft) {
   const TypedAheadCase& c = GetParam();
-  Start({.environment = kUtf8Xterm, .echo = true, .typed_ahead = c.typed, .keep_slave = true});
-  Expect(Echoed(c.typed) + Screen(c.shown));
+  Start({.environment = kUtf8Xterm, .echo = c.echo, .typed_ahead = c.typed, .keep_slave = true});
+  Expect((c.echo ? Echoed(c.typed) : "") + Screen(c.shown));
   ExpectEnd(0);
   EXPECT_EQ(ReadWaitingInput(child_.slave), c.left);
-  EXPECT_EQ(LocalFlags() & StartingFlags(), StartingFlags());
+  EXPECT_EQ(LocalFlags() & StartingFlags(), StartingFlags(c.echo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keystrokes, TypedAheadTest,
     testing::Values(
-        TypedAheadCase{"CtrlD", "\x04", {{"\r\n", 0}}, ""},
-        TypedAheadCase{"LineThenCtrlD", "5\r\x04", {{"5\r\n", 5}, {"\r\n", 0}}, ""},
-        TypedAheadCase{"LinesAfterCtrlD", "5\r\x04ls\r", {{"5\r\n", 5}, {"\r\n", 0}}, "ls\n"},
-        TypedAheadCase{"LinesBeyondTheEnd", "5\r1\rls\r", {{"5\r\n", 5}, {"1\r\n", 1}}, "ls\n"}),
+        TypedAheadCase{"CtrlD", true, "\x04", {{"\r\n", 0}}, ""},
+        TypedAheadCase{"LineThenCtrlD", true, "5\r\x04", {{"5\r\n", 5}, {"\r\n", 0}}, ""},
+        TypedAheadCase{"LinesAfterCtrlD", true, "5\r\x04ls\r", {{"5\r\n", 5}, {"\r\n", 0}}, "ls\n"},
+        TypedAheadCase{
+            "LinesBeyondTheEnd", true, "5\r1\rls\r", {{"5\r\n", 5}, {"1\r\n", 1}}, "ls\n"},
+        // Without echo nothing typed shows, ahead or not; the drawings start a line of their own.
+        TypedAheadCase{
+            "LinesWithoutEcho", false, "5\r1\rls\r", {{"\r\n", 5}, {"\r\n", 1}}, "ls\n"}),
     [](const testing::TestParamInfo<TypedAheadCase>& info) { return info.param.name; });
 
 // A line partly typed when the program starts is the dialogue's: its keys join those typed
