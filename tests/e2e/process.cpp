@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 
 namespace e2e {
@@ -199,30 +201,10 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
 
 TerminalChild StartOnTerminal(const std::vector<std::string>& command,
                               const std::vector<std::string>& environment, bool echo) {
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
-    throw std::runtime_error("openpty failed");
-  }
-  // Output bytes pass unchanged and typed input is not echoed; lines are still edited and
-  // Enter still arrives as LF, as on an ordinary terminal.
-  termios settings{};
-  tcgetattr(slave, &settings);
-  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  if (!echo) settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-  tcsetattr(slave, TCSANOW, &settings);
-  std::vector<char*> argv = Argv(command);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    close(master);
-    login_tty(slave);
-    SetLocale(environment);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(slave);
-  return {master, pid};
+  TerminalSetup setup;
+  setup.environment = environment;
+  setup.echo = echo;
+  return StartOnTerminal(command, setup);
 }
 
 std::string ReadTerminalUntil(int master, const std::string& expected_end,
@@ -246,6 +228,258 @@ std::string ReadTerminalUntil(int master, const std::string& expected_end,
 
 int WaitForExit(int pid, std::chrono::milliseconds timeout) {
   return Reap(pid, Clock::now() + timeout, nullptr);
+}
+
+namespace {
+
+// Waits until the terminal's line discipline has taken what was written to the master: a poll
+// of the terminal's side finishes that work first.
+void LetTheTerminalTake(int slave) {
+  pollfd entry{slave, POLLIN, 0};
+  while (poll(&entry, 1, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) throw std::runtime_error("write to the terminal failed");
+    done += static_cast<size_t>(count);
+  }
+}
+
+// A pseudo-terminal set up as asked, the keys typed ahead taken in. Output bytes pass unchanged;
+// lines are edited and Enter arrives as LF, as on an ordinary terminal.
+void OpenTerminal(const TerminalSetup& setup, int* master, int* slave) {
+  if (openpty(master, slave, nullptr, nullptr, nullptr) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  termios settings{};
+  tcgetattr(*slave, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (!setup.echo) settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  if (setup.settings) setup.settings(settings);
+  tcsetattr(*slave, TCSANOW, &settings);
+  if (!setup.typed_ahead.empty()) {
+    WriteAll(*master, setup.typed_ahead);
+    LetTheTerminalTake(*slave);
+  }
+  if (setup.settings_at_start) {
+    setup.settings_at_start(settings);
+    tcsetattr(*slave, TCSANOW, &settings);
+  }
+}
+
+// In a child on the terminal, which becomes its controlling terminal: execs the command with
+// the environment asked for and the signals as a program starts with them.
+[[noreturn]] void Exec(const std::vector<std::string>& command,
+                       const std::vector<std::string>& environment) {
+  // Not what the tests were started with: a shell starts a background job ignoring SIGINT.
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number != SIGKILL && signal_number != SIGSTOP) signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  SetLocale(environment);
+  std::vector<char*> argv = Argv(command);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// Where the process sleeps: the system call it is in, -1 when it runs or is not found.
+long BlockedIn(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  // The state follows the command name in parentheses, which may hold anything.
+  const size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || name_end + 2 >= line.size() || line[name_end + 2] != 'S') {
+    return -1;
+  }
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  if (!(syscall >> number)) return -1;
+  return number;
+}
+
+bool WaitUntilBlockedIn(int pid, long syscall_number, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  // Seen so twice in a row, for the state and the call are read one after the other.
+  int seen = 0;
+  while (Clock::now() < deadline) {
+    seen = BlockedIn(pid) == syscall_number ? seen + 1 : 0;
+    if (seen == 2) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
+Ending EndingOf(int status) {
+  Ending ending;
+  if (WIFEXITED(status)) ending.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) ending.signal = WTERMSIG(status);
+  return ending;
+}
+
+// The parent of a job, in the terminal's session: see StartJobOnTerminal and WaitForJob.
+[[noreturn]] void LeadJob(const std::vector<std::string>& command, const TerminalSetup& setup,
+                          int history) {
+  // As a shell with job control: the foreground is taken back from the background.
+  signal(SIGTTOU, SIG_IGN);
+  const pid_t job = fork();
+  if (job < 0) _exit(127);
+  if (job == 0) {
+    close(history);
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    Exec(command, setup.environment);
+  }
+  setpgid(job, job);
+  const int job_pid = job;
+  if (write(history, &job_pid, sizeof job_pid) != sizeof job_pid) _exit(127);
+  JobHistory seen;
+  int status = 0;
+  while (waitpid(job, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+  if (WIFSTOPPED(status)) {
+    seen.stopped = true;
+    seen.stop_signal = WSTOPSIG(status);
+    termios settings{};
+    tcgetattr(STDIN_FILENO, &settings);
+    seen.local_flags_when_stopped = settings.c_lflag;
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    kill(-job, SIGCONT);
+    while (waitpid(job, &status, WUNTRACED) < 0 && errno == EINTR) {
+    }
+    if (WIFSTOPPED(status)) {
+      seen.stopped_again = true;
+      seen.stop_again_signal = WSTOPSIG(status);
+      kill(-job, SIGKILL);
+      kill(-job, SIGCONT);
+      while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  seen.ending = EndingOf(status);
+  const ssize_t written = write(history, &seen, sizeof seen);
+  _exit(written == static_cast<ssize_t>(sizeof seen) ? 0 : 127);
+}
+
+// Reads exactly `size` bytes from the pipe by the deadline.
+bool ReadExactly(int fd, void* data, size_t size, Clock::time_point deadline) {
+  size_t done = 0;
+  while (done < size) {
+    pollfd entry{fd, POLLIN, 0};
+    const int ready = poll(&entry, 1, RemainingMs(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t count = read(fd, static_cast<char*>(data) + done, size - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
+TerminalChild StartOnTerminal(const std::vector<std::string>& command, const TerminalSetup& setup) {
+  int master = -1;
+  int slave = -1;
+  OpenTerminal(setup, &master, &slave);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    close(master);
+    login_tty(slave);
+    Exec(command, setup.environment);
+  }
+  TerminalChild child{master, pid};
+  if (setup.keep_slave) {
+    child.slave = slave;
+  } else {
+    close(slave);
+  }
+  return child;
+}
+
+std::string ReadWaitingInput(int slave) {
+  LetTheTerminalTake(slave);
+  const int flags = fcntl(slave, F_GETFL);
+  fcntl(slave, F_SETFL, flags | O_NONBLOCK);
+  std::string waiting;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t count = read(slave, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    waiting.append(buffer, static_cast<size_t>(count));
+  }
+  fcntl(slave, F_SETFL, flags);
+  return waiting;
+}
+
+Ending WaitForEnd(int pid, std::chrono::milliseconds timeout) {
+  RunResult result;
+  const int exit_code = Reap(pid, Clock::now() + timeout, &result);
+  Ending ending;
+  ending.exit_code = exit_code;
+  ending.signal = result.signal;
+  ending.timed_out = result.timed_out;
+  return ending;
+}
+
+bool WaitUntilReading(int pid, std::chrono::milliseconds timeout) {
+  return WaitUntilBlockedIn(pid, SYS_read, timeout);
+}
+
+bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout) {
+  return WaitUntilBlockedIn(pid, SYS_write, timeout);
+}
+
+TerminalJob StartJobOnTerminal(const std::vector<std::string>& command,
+                               const TerminalSetup& setup) {
+  int master = -1;
+  int slave = -1;
+  OpenTerminal(setup, &master, &slave);
+  int history[2];
+  MakePipe(history);
+  const pid_t parent = fork();
+  if (parent < 0) throw std::runtime_error("fork failed");
+  if (parent == 0) {
+    close(master);
+    close(history[0]);
+    login_tty(slave);
+    LeadJob(command, setup, history[1]);
+  }
+  close(slave);
+  close(history[1]);
+  TerminalJob job{master, parent, -1, history[0]};
+  int job_pid = -1;
+  if (!ReadExactly(job.history, &job_pid, sizeof job_pid,
+                   Clock::now() + std::chrono::seconds(10))) {
+    throw std::runtime_error("the job did not start");
+  }
+  job.job = job_pid;
+  return job;
+}
+
+JobHistory WaitForJob(const TerminalJob& job, std::chrono::milliseconds timeout) {
+  JobHistory seen;
+  if (!ReadExactly(job.history, &seen, sizeof seen, Clock::now() + timeout)) {
+    kill(-job.job, SIGKILL);
+    kill(-job.job, SIGCONT);
+    kill(job.parent, SIGKILL);
+    seen = JobHistory{};
+    seen.ending.timed_out = true;
+  }
+  int status = 0;
+  waitpid(job.parent, &status, 0);
+  close(job.history);
+  return seen;
 }
 
 }  // namespace e2e

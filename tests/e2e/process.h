@@ -1,7 +1,10 @@
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,7 @@ RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& 
 struct TerminalChild {
   int master = -1;
   int pid = -1;
+  int slave = -1;  // the terminal itself, when TerminalSetup::keep_slave asks for it
 };
 // `environment` as RunOptions::locale (NAME=value sets, a NAME alone unsets); with `echo` the
 // terminal echoes what is typed, as a terminal does by default.
@@ -63,5 +67,63 @@ std::string ReadTerminalUntil(int master, const std::string& expected_end,
 
 // Waits for the child; returns its exit code, or -1 after a signal or the timeout.
 int WaitForExit(int pid, std::chrono::milliseconds timeout);
+
+// A terminal as a test sets it up before the command starts on it. Output bytes always pass
+// unchanged (no OPOST), as in StartOnTerminal.
+struct TerminalSetup {
+  std::vector<std::string> environment{};    // as RunOptions::locale
+  bool echo = false;                         // ECHO and ECHONL, else neither
+  std::function<void(termios&)> settings{};  // further changes, when set
+  // Keys that arrive before the command starts, under those settings; then the terminal gets
+  // `settings_at_start` when that is set, as a shell puts its own settings back before it
+  // starts a command.
+  std::string typed_ahead{};
+  std::function<void(termios&)> settings_at_start{};
+  // Keep the terminal's own side open in the test, to read what is left for the next reader.
+  bool keep_slave = false;
+};
+TerminalChild StartOnTerminal(const std::vector<std::string>& command, const TerminalSetup& setup);
+
+// What the next reader of the terminal gets without waiting, read as it would read it: in
+// canonical mode one line a read, each read's bytes joined.
+std::string ReadWaitingInput(int slave);
+
+// How a child ended.
+struct Ending {
+  int exit_code = -1;  // -1 when killed by a signal or timed out
+  int signal = 0;      // the signal that ended it
+  bool timed_out = false;
+};
+// Waits for the child; kills it when the time is up.
+Ending WaitForEnd(int pid, std::chrono::milliseconds timeout);
+
+// Waits until the process sleeps in a read, or in a write: it has taken everything there was
+// before, so that what is typed next comes after that. False when the time runs out.
+bool WaitUntilReading(int pid, std::chrono::milliseconds timeout);
+bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout);
+
+// A command run as a shell with job control runs it: a parent that leads the terminal's
+// session starts it in a process group of its own, the terminal's foreground group, so that
+// the group is not orphaned and a stop from the terminal acts.
+struct TerminalJob {
+  int master = -1;
+  int parent = -1;   // the session leader
+  int job = -1;      // the command's process, the leader of its group
+  int history = -1;  // where the parent tells what it saw
+};
+TerminalJob StartJobOnTerminal(const std::vector<std::string>& command, const TerminalSetup& setup);
+
+// What the parent saw. When the job stopped, the parent noted the terminal's local flags, took
+// the foreground back and continued the job in the background, as `bg` does; when it stopped
+// again it was killed.
+struct JobHistory {
+  bool stopped = false;
+  int stop_signal = 0;
+  tcflag_t local_flags_when_stopped = 0;
+  bool stopped_again = false;
+  int stop_again_signal = 0;
+  Ending ending;  // how the job ended at last
+};
+JobHistory WaitForJob(const TerminalJob& job, std::chrono::milliseconds timeout);
 
 }  // namespace e2e

@@ -10,6 +10,7 @@
 #include "expected_rows.h"
 #include "platform.h"
 #include "process.h"
+#include "terminal_bytes.h"
 
 namespace e2e {
 namespace {
@@ -17,39 +18,6 @@ namespace {
 using namespace testing_support;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// How the test's terminal answers the program's question about its width.
-enum class Answer { kNarrow, kWide, kNone };
-
-// The question: the cursor saved, its position asked for before and after the probe glyph, the
-// cursor put back and the glyph erased, then the device attributes as the end of the answers.
-std::string ProbeRequest(const std::string& glyph) {
-  return "\x1b"
-         "7"
-         "\x1b[6n" +
-         glyph +
-         "\x1b[6n"
-         "\x1b"
-         "8"
-         "\x1b[K"
-         "\x1b[c";
-}
-
-std::string ProbeAnswer(Answer answer) {
-  switch (answer) {
-    case Answer::kNarrow:
-      return "\x1b[3;1R\x1b[3;2R\x1b[?62;22c";
-    case Answer::kWide:
-      return "\x1b[3;1R\x1b[3;3R\x1b[?62;22c";
-    case Answer::kNone:
-      break;
-  }
-  return "";
-}
-
-void Type(int master, const std::string& bytes) {
-  ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
 
 // Code page 932 text as a terminal of a set without any of its two-byte characters shows it.
 std::string QuestionMarks(const std::string& cp932) {
@@ -75,6 +43,8 @@ struct TerminalCase {
   std::string rows;   // and for the bracket of 5
   const char* needs_charset = nullptr;  // a set the test's own iconv must have
 };
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
 class TerminalTest : public testing::TestWithParam<TerminalCase> {};
 
@@ -104,16 +74,17 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   }
   EXPECT_LT(waited, 3s);
 
+  // The terminal echoes nothing, so each drawing starts with the line end that Enter's echo
+  // would have given; it is ASCII in every set.
   Type(child.master, "5\r");  // Enter on a terminal arrives as LF
-  const std::string second = c.rows + c.ask;
+  const std::string second = "\r\n" + c.rows + c.ask;
   EXPECT_EQ(ReadTerminalUntil(child.master, second, 10s), second);
   Type(child.master, "1\r");
-  EXPECT_EQ(ReadTerminalUntil(child.master, kRows1, 10s), kRows1);
+  EXPECT_EQ(ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s), "\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child.pid, 10s), 0);
+  EXPECT_EQ(ReadRest(child.master, 5s), "") << "after the end";
   close(child.master);
 }
-
-const std::string kProbeGlyph = "┌";
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, TerminalTest,
@@ -203,53 +174,62 @@ class ProbeTest : public testing::Test {
   void SetUp() override {
     if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
   }
-  void Start(bool echo = false) {
-    child_ = StartOnTerminal(TestPlatform().command, kUtf8Xterm, echo);
-    termios settings{};
-    tcgetattr(child_.master, &settings);
-    before_ = settings.c_lflag;
+  void Start(bool echo = false) { Start(TerminalSetup{.environment = kUtf8Xterm, .echo = echo}); }
+  void Start(const TerminalSetup& setup) {
+    child_ = StartOnTerminal(TestPlatform().command, setup);
+    // As the terminal was set up, before the program could change anything.
+    restored_ = ICANON | ISIG | (setup.echo ? ECHO : 0);
   }
   void AwaitProbe() {
     const std::string request = ProbeRequest(kProbeGlyph);
     ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
   }
+  void Expect(const std::string& shown) {
+    EXPECT_EQ(ReadTerminalUntil(child_.master, shown, 10s), shown);
+  }
+  // Types once the program waits for input, so that the keys come after what it wrote.
+  void TypeWhenRead(const std::string& keys) {
+    ASSERT_TRUE(WaitUntilReading(child_.pid, 10s)) << "the program does not read";
+    Type(child_.master, keys);
+  }
   // The terminal's own settings are as they were before the program started.
   void ExpectSettingsRestored() {
     termios settings{};
     tcgetattr(child_.master, &settings);
-    EXPECT_EQ(settings.c_lflag & (ICANON | ECHO | ISIG), before_ & (ICANON | ECHO | ISIG));
+    EXPECT_EQ(settings.c_lflag & (ICANON | ECHO | ISIG), restored_);
   }
   void TearDown() override {
     if (child_.master >= 0) close(child_.master);
   }
 
   TerminalChild child_;
-  tcflag_t before_ = 0;
+  tcflag_t restored_ = 0;
 };
 
 // What is typed before the program starts, and while it waits for the answers, is read by the
-// dialogue first, in order: a paste of 5, Enter, 1, Enter still draws 5 and ends.
+// dialogue in order, and each line stands after its prompt. A whole line typed ahead puts the
+// probe off to the first prompt with nothing queued: the drawing before it takes one column,
+// the one after it the width measured.
 TEST_F(ProbeTest, InputTypedBeforeAndDuringTheProbeIsKept) {
-  Start();
-  Type(child_.master, "5\r");
-  AwaitProbe();
-  Type(child_.master, "1\r" + ProbeAnswer(Answer::kNarrow));
-  const std::string all = kAsk + kShownRows5 + kAsk + kRows1;
-  EXPECT_EQ(ReadTerminalUntil(child_.master, all, 10s), all);
+  Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true, .typed_ahead = "5\r"});
+  Expect(Echoed("5\r") + kAsk + "5\r\n" + kShownRows5 + kAsk + ProbeRequest());
+  Type(child_.master, "2\r1\r" + ProbeAnswer(Answer::kWide));
+  Expect("2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  EXPECT_EQ(ReadRest(child_.master, 5s), "") << "after the end";
 }
 
-// An answer after the deadline never becomes input; what is typed after it still is.
+// An answer after the deadline never becomes input, though the terminal echoes it where the
+// keys typed after it continue the line; what is typed after it still is.
 TEST_F(ProbeTest, LateAnswerIsDropped) {
-  Start();
+  Start(/*echo=*/true);
   AwaitProbe();
-  EXPECT_EQ(ReadTerminalUntil(child_.master, kAsk, 10s), kAsk);
-  Type(child_.master, "\x1b[3;1R\x1b[3;2R");
+  Expect(kAsk);
+  TypeWhenRead("\x1b[3;1R\x1b[3;2R");
   Type(child_.master, "\x1b[?62;22c2\r");
-  const std::string rows = kShownRows2 + kAsk;
-  EXPECT_EQ(ReadTerminalUntil(child_.master, rows, 10s), rows);
-  Type(child_.master, "1\r");
-  EXPECT_EQ(ReadTerminalUntil(child_.master, kRows1, 10s), kRows1);
+  Expect(Echoed("\x1b[3;1R\x1b[3;2R\x1b[?62;22c2\r") + kShownRows2 + kAsk);
+  TypeWhenRead("1\r");
+  Expect(Echoed("1\r") + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
@@ -266,21 +246,31 @@ TEST_F(ProbeTest, SettingsAreRestoredAfterANormalEnd) {
   ExpectSettingsRestored();
 }
 
+// The bad token is typed while the terminal is asked, which does not answer, so the failure
+// comes straight out of the wait. Ctrl+S (typed then too) holds the terminal's output, so that
+// the program is caught at its first write after the wait, on its way to the report: the
+// settings are back then, and after the end.
 TEST_F(ProbeTest, SettingsAreRestoredAfterAFailureReport) {
   Start(/*echo=*/true);
   AwaitProbe();
-  Type(child_.master, ProbeAnswer(Answer::kNarrow));
-  ReadTerminalUntil(child_.master, kAsk, 10s);
-  Type(child_.master, "zz\r");
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
+  Type(child_.master, "zz\r\x13");
+  ASSERT_TRUE(WaitUntilWriting(child_.pid, 10s)) << "the output was not held";
   ExpectSettingsRestored();
+  Type(child_.master, "\x11");
+  const Ending ending = WaitForEnd(child_.pid, 10s);
+  EXPECT_EQ(ending.exit_code, 1);
+  ExpectSettingsRestored();
+  const std::string shown = ReadRest(child_.master, 5s);
+  EXPECT_EQ(shown, kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
 }
 
 TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
   Start(/*echo=*/true);
   AwaitProbe();
   Type(child_.master, "\x03");
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), -1) << "ended by the signal";
+  const Ending ending = WaitForEnd(child_.pid, 10s);
+  EXPECT_FALSE(ending.timed_out);
+  EXPECT_EQ(ending.signal, SIGINT) << "ended by the signal";
   ExpectSettingsRestored();
 }
 
@@ -297,22 +287,35 @@ TEST_F(ProbeTest, TerminalIsAskedWhenInputIsElsewhere) {
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
-// The end of input right after the prompt moves a terminal to a new line, unless a line end
-// was typed after the prompt, whose echo already did.
+// The end of input right after the prompt moves a terminal to a new line, unless the line end
+// typed before it was echoed there: by ECHO, or by ECHONL alone.
 TEST(EndOfInputTest, TerminalGetsALineEndAfterThePrompt) {
   if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
-  for (const bool line_end_first : {false, true}) {
-    const TerminalChild child =
-        StartOnTerminal(TestPlatform().command, {"LANG=C.UTF-8", "TERM=dumb"});
-    EXPECT_EQ(ReadTerminalUntil(child.master, kAsk, 10s), kAsk);
-    if (line_end_first) {
-      Type(child.master, "\r");
-      usleep(100000);
+  struct Case {
+    const char* name;
+    bool echo;
+    bool echo_line_end;  // ECHONL
+    std::string typed;   // before Ctrl+D
+    std::string shown;   // after the prompt, to the end
+  };
+  const Case cases[] = {
+      {"Ctrl+D on an echoing terminal", true, false, "", "\r\n"},
+      {"Enter, Ctrl+D on an echoing terminal", true, false, "\r", "\n"},
+      {"Enter, Ctrl+D with ECHONL alone", false, true, "\r", "\n"},
+      {"Enter, Ctrl+D without echo", false, false, "\r", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    TerminalSetup setup{.environment = {"LANG=C.UTF-8", "TERM=dumb"}, .echo = c.echo};
+    if (c.echo_line_end) setup.settings = [](termios& settings) { settings.c_lflag |= ECHONL; };
+    const TerminalChild child = StartOnTerminal(TestPlatform().command, setup);
+    EXPECT_EQ(ReadTerminalUntil(child.master, kAsk, 10s), kAsk) << c.name;
+    for (const std::string& keys : {c.typed, std::string("\x04")}) {
+      if (keys.empty()) continue;
+      ASSERT_TRUE(WaitUntilReading(child.pid, 10s)) << c.name;
+      Type(child.master, keys);
     }
-    Type(child.master, "\x04");
-    const std::string shown = ReadTerminalUntil(child.master, "never", 2s);
-    EXPECT_EQ(shown, line_end_first ? "" : "\r\n");
-    EXPECT_EQ(WaitForExit(child.pid, 10s), 0);
+    EXPECT_EQ(WaitForExit(child.pid, 10s), 0) << c.name;
+    EXPECT_EQ(ReadRest(child.master, 5s), c.shown) << c.name;
     close(child.master);
   }
 }
