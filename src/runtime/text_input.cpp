@@ -56,7 +56,8 @@ bool TextInput::Fill() {
                                             typed_ahead && !outcome.open_line));
   read_echoed_ =
       echo_.same_terminal && (echo_.echoes_when_read || (!typed_ahead && !outcome.open_line));
-  read_ended_line_ = echo_.echoes_line_end && (bytes.back() == '\n' || bytes.back() == '\r');
+  // An echoed CR only goes back to the line's start; an LF goes on to a new line.
+  read_ended_line_ = echo_.echoes_line_end && bytes.back() == '\n';
   read_mark_ = tied_ != nullptr ? tied_->BytesPut() : 0;
   return true;
 }

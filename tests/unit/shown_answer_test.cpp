@@ -171,6 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
                   LineRule::kCrOrLf,
                   {Late("3")},
                   kAsk + kEnd + kRows3 + kAsk + kEnd},
+        // A CR echoed on a terminal that does not map it to LF goes back to the line's start
+        // only: the drawing still needs a line of its own.
+        ShownCase{"EchoingCrOnly",
+                  kEchoing,
+                  LineRule::kCrOrLf,
+                  {Late("3\r"), Late("1\n")},
+                  kAsk + kEnd + kRows3 + kAsk + kRows1},
         ShownCase{"EchoingEndsInALineAfterTheFirst",
                   kEchoing,
                   LineRule::kCrOrLf,
