@@ -10,7 +10,7 @@ ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<ByteSource> terminal,
     : terminal_(std::move(terminal)), probe_(std::move(probe)) {}
 
 void ProbedTerminalSource::Accept(terminal::ProbeOutcome outcome) {
-  probe_ = nullptr;
+  if (!outcome.ask_again) probe_ = nullptr;
   typed_ += outcome.finished;
   open_line_ += outcome.open_line;
   end_queued_ = end_queued_ || outcome.ended;

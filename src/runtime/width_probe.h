@@ -13,6 +13,9 @@ namespace runtime::terminal {
 
 struct ProbeOutcome {
   std::optional<int> ambiguous_width;  // as measured; nothing when the positions did not come
+  // The glyph stood where it could not show its width (at the right margin): the next chance
+  // may measure it.
+  bool ask_again = false;
   // What was typed on that terminal while it was asked, as canonical mode would give it: lines
   // finished, the line still being typed, and whether an end of file at a line start came.
   std::string finished;

@@ -183,7 +183,13 @@ class PosixWidthProbe : public WidthProbe {
     held.Restore();
 
     const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
-    if (positions.size() >= 2) outcome.ambiguous_width = MovedColumns(positions);
+    if (positions.size() >= 2) {
+      if (FitsBeforeTheMargin(positions[0])) {
+        outcome.ambiguous_width = MovedColumns(positions);
+      } else {
+        outcome.ask_again = true;
+      }
+    }
     outcome.owed_answers = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
                            (outcome.answers.AttributesSeen() ? 1 : 0);
     if (outcome.owed_answers == 0) outcome.answers.Release(typed);
@@ -198,6 +204,14 @@ class PosixWidthProbe : public WidthProbe {
   }
 
  private:
+  // Whether a glyph written at `position` leaves the cursor where its width shows: its two
+  // columns and the one after them on the line. A terminal that tells no width passes.
+  bool FitsBeforeTheMargin(const AnswerReader::Position& position) const {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return true;
+    return position.column + 2 <= size.ws_col;
+  }
+
   // Sends the requests and reads until the attributes come, the time is up or a signal waits.
   void Await(const HeldTerminal& held, AnswerReader& answers, std::string& typed) {
     const std::string request =

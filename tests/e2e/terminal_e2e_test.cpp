@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -205,6 +206,26 @@ class ProbeTest : public testing::Test {
   TerminalChild child_;
   tcflag_t restored_ = 0;
 };
+
+// A glyph written at the right margin cannot show its width: the answers are not taken for
+// one, and the terminal is asked again at the first prompt, where the glyph fits.
+TEST_F(ProbeTest, GlyphAtTheRightMarginIsMeasuredAgainAtThePrompt) {
+  Start();
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 100;
+  ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
+  AwaitProbe();
+  // A terminal that shows the glyph two columns wide, from column 99: the cursor stops at 100.
+  Type(child_.master, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c");
+  Expect(kAsk + ProbeRequest(kProbeGlyph));
+  Type(child_.master, ProbeAnswer(Answer::kWide));
+  TypeWhenRead("2\r");
+  Expect("\r\n" + WideRows(2) + kAsk);
+  TypeWhenRead("1\r");
+  Expect("\r\n" + WideRows(1));
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
 
 // What is typed before the program starts, and while it waits for the answers, is read by the
 // dialogue in order, and each line stands after its prompt. A whole line typed ahead puts the
