@@ -58,6 +58,9 @@ int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
 
 int RunProgram(ProgramStreams& streams) {
   return RunToEnd(streams, runtime::os::GoneReader::kReported, [&streams] {
+    // The dialogue's first empty line is one of its own on the screen.
+    streams.input.StartShownLine();
+    runtime::CheckIo();
     RunDialogue(streams.input, streams.output, streams.pad_labels);
     // What comes after the program starts a line of its own on the screen.
     streams.input.StartShownLine();
@@ -68,6 +71,9 @@ int RunProgram(ProgramStreams& streams) {
 
 int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
   return RunToEnd(streams, runtime::os::GoneReader::kQuiet, [&] {
+    // On a screen the first row starts a line of its own.
+    streams.input.StartShownLine();
+    runtime::CheckIo();
     for (size_t i = 0; i < numbers.size(); ++i) {
       if (i > 0) {
         runtime::WriteLineEnd(streams.output);

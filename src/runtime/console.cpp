@@ -12,6 +12,7 @@ Console::Console(terminal::Streams streams)
       input_(streams_.input.get(), os::ConsoleLineRule()) {
   input_.Tie(&output_);
   input_.SetEcho(streams_.echo);
+  if (streams_.output_starts_inside_a_line) output_.StartsInsideALine();
 }
 
 }  // namespace runtime

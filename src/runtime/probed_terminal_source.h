@@ -12,10 +12,10 @@
 namespace runtime {
 
 // Standard input from the terminal that is asked for its width. The probe runs when the input
-// is about to wait with nothing queued, until it has run once and measured where it could; what was typed during it comes
-// first (finished lines, then the line still open in a read of its own, then the end of input
-// if it came), then the terminal's own input, from which the answers still owed are dropped
-// when they come late. Everything after them passes unchanged.
+// is about to wait with nothing queued, until it has run once and measured where it could; what was
+// typed during it comes first (finished lines, then the line still open in a read of its own, then
+// the end of input if it came), then the terminal's own input, from which the answers still owed
+// are dropped when they come late. Everything after them passes unchanged.
 class ProbedTerminalSource : public ByteSource {
  public:
   using Probe = std::function<std::optional<terminal::ProbeOutcome>()>;

@@ -143,11 +143,14 @@ Streams OpenStreams(const Request& request) {
     if (asked->AsksInput() && input != nullptr) {
       // Asked now unless something typed waits; then when the dialogue first waits for more.
       auto source = std::make_unique<ProbedTerminalSource>(std::move(input), try_probe);
-      if (std::optional<ProbeOutcome> outcome = try_probe()) source->Accept(std::move(*outcome));
+      if (std::optional<ProbeOutcome> outcome = try_probe()) {
+        streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
+        source->Accept(std::move(*outcome));
+      }
       input = std::move(source);
       streams.probe = std::move(probe);
-    } else {
-      try_probe();
+    } else if (std::optional<ProbeOutcome> outcome = try_probe()) {
+      streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
     }
   }
   streams.input = std::move(input);

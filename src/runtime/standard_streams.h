@@ -28,6 +28,8 @@ struct Streams {
   std::unique_ptr<ByteSource> input;  // null when it cannot be opened
   InputEcho echo;                     // what the screen of standard output shows of the input
   std::unique_ptr<ByteSink> output;   // null when it cannot be opened
+  // The terminal said, before the program wrote anything, that its cursor stood inside a line.
+  bool output_starts_inside_a_line = false;
   bool output_is_console = false;
   std::unique_ptr<ByteSink> error;  // null when it cannot be opened
   // Whether a person sees the output as it is shown, so that a bracket's rows line up whatever

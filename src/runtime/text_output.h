@@ -48,8 +48,10 @@ class TextOutput {
   }
   // How many bytes have been written to the stream so far, delivered or not.
   uint64_t BytesPut() const { return bytes_put_; }
-  // Whether nothing has been written yet or the last byte written ends a line.
+  // Whether the last byte written ends a line, or (with nothing written yet) the screen's cursor
+  // was not said to stand inside one.
   bool AtLineStart() const { return last_byte_ == '\n'; }
+  void StartsInsideALine() { last_byte_ = ' '; }
 
  private:
   bool Usable();

@@ -16,6 +16,7 @@ struct ProbeOutcome {
   // The glyph stood where it could not show its width (at the right margin): the next chance
   // may measure it.
   bool ask_again = false;
+  std::optional<int> start_column;  // where the cursor stood when it was asked, from 1
   // What was typed on that terminal while it was asked, as canonical mode would give it: lines
   // finished, the line still being typed, and whether an end of file at a line start came.
   std::string finished;

@@ -183,6 +183,7 @@ class PosixWidthProbe : public WidthProbe {
     held.Restore();
 
     const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
+    if (!positions.empty()) outcome.start_column = positions[0].column;
     if (positions.size() >= 2) {
       if (FitsBeforeTheMargin(positions[0])) {
         outcome.ambiguous_width = MovedColumns(positions);

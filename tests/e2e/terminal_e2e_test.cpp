@@ -217,14 +217,38 @@ TEST_F(ProbeTest, GlyphAtTheRightMarginIsMeasuredAgainAtThePrompt) {
   ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
   AwaitProbe();
   // A terminal that shows the glyph two columns wide, from column 99: the cursor stops at 100.
+  // The cursor stood inside a line, so the dialogue's empty line first ends that one.
   Type(child_.master, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c");
-  Expect(kAsk + ProbeRequest(kProbeGlyph));
+  Expect("\r\n" + kAsk + ProbeRequest(kProbeGlyph));
   Type(child_.master, ProbeAnswer(Answer::kWide));
   TypeWhenRead("2\r");
   Expect("\r\n" + WideRows(2) + kAsk);
   TypeWhenRead("1\r");
   Expect("\r\n" + WideRows(1));
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
+// A cursor that stood inside a line when the terminal was asked (a shell's line left unfinished)
+// gets a line end first: numbers start their rows on a line of their own, and the dialogue
+// keeps its empty line before the first prompt.
+TEST_F(ProbeTest, CursorInsideALineAtTheStartGetsALineEndFirst) {
+  for (const bool numbers : {true, false}) {
+    std::vector<std::string> command = TestPlatform().command;
+    if (numbers) command.push_back("2");
+    child_ = StartOnTerminal(command, TerminalSetup{.environment = kUtf8Xterm});
+    AwaitProbe();
+    Type(child_.master, "\x1b[3;5R\x1b[3;7R\x1b[?62;22c");
+    if (numbers) {
+      Expect("\r\n" + WideRows(2));
+    } else {
+      Expect("\r\n" + kAsk);
+      TypeWhenRead("1\r");
+      Expect("\r\n" + WideRows(1));
+    }
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 // What is typed before the program starts, and while it waits for the answers, is read by the
