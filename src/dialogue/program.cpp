@@ -61,10 +61,9 @@ int RunProgram(ProgramStreams& streams) {
     // The dialogue's first empty line is one of its own on the screen.
     streams.input.StartShownLine();
     runtime::CheckIo();
+    // Every pass, the last one too, starts its drawing on a line of its own, so what comes after
+    // the program does as well.
     RunDialogue(streams.input, streams.output, streams.pad_labels);
-    // What comes after the program starts a line of its own on the screen.
-    streams.input.StartShownLine();
-    runtime::CheckIo();
     return 0;
   });
 }

@@ -55,12 +55,21 @@ int DefaultWidth(const Request& request, CodePageConverter* converter) {
                                                                                              : 1;
 }
 
-// A terminal shown through its writer at `width`, or measured on its cursor when asked to and
-// it has one; null when it takes the program's bytes.
-std::unique_ptr<RenderingSink> Rendered(TerminalWriter& writer, int width, bool measure) {
-  if (writer.converter == nullptr) return nullptr;
-  return std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
-                                         measure ? writer.cursor : nullptr);
+// A standard stream that is a terminal, shown in the set `converter` converts into (null: the
+// program's bytes), measured on its cursor when asked to and it has one. `rendering` is set to
+// the sink whose width a probe may set later, when there is one.
+std::unique_ptr<ByteSink> OnTerminal(StandardStream stream, std::unique_ptr<ByteSink> raw,
+                                     const Request& request,
+                                     std::shared_ptr<CodePageConverter> converter, bool measure,
+                                     RenderingSink** rendering) {
+  const int width = DefaultWidth(request, converter.get());
+  TerminalWriter writer = WriterFor(stream, std::move(raw), std::move(converter));
+  if (writer.converter == nullptr) return std::move(writer.sink);
+  auto rendered =
+      std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
+                                      measure ? writer.cursor : nullptr);
+  if (rendering != nullptr) *rendering = rendered.get();
+  return rendered;
 }
 
 // A pipe or file: the program's bytes, or converted into the set asked for.
@@ -101,30 +110,24 @@ Streams OpenStreams(const Request& request) {
   const bool measure = request.measure && request.ambiguous_width == 0;
   if (output_shown) {
     std::shared_ptr<CodePageConverter> converter = sets.For(/*is_terminal=*/true);
-    const int width = DefaultWidth(request, converter.get());
-    TerminalWriter writer = WriterFor(StandardStream::kOutput, std::move(output), converter);
     std::string glyph;
-    if (writer.converter != nullptr && measure && writer.converter->Convert(kProbeGlyph, glyph)) {
+    if (measure && converter != nullptr && converter->Convert(kProbeGlyph, glyph)) {
       probe = OpenWidthProbe(glyph, request.reads_input);
     }
-    std::unique_ptr<RenderingSink> rendered = Rendered(writer, width, measure);
-    output_rendering = rendered.get();
-    streams.output = rendered ? std::move(rendered) : std::move(writer.sink);
+    streams.output = OnTerminal(StandardStream::kOutput, std::move(output), request,
+                                std::move(converter), measure, &output_rendering);
   } else {
     streams.output = Plain(std::move(output), request, sets.For(/*is_terminal=*/false));
   }
 
   if (error_shown) {
-    std::shared_ptr<CodePageConverter> converter = sets.For(/*is_terminal=*/true);
-    const int width = DefaultWidth(request, converter.get());
-    TerminalWriter writer = WriterFor(StandardStream::kError, std::move(error), converter);
-    std::unique_ptr<RenderingSink> rendered = Rendered(writer, width, /*measure=*/false);
     // Standard error measures nothing of its own: it shares what standard output's terminal
     // measures.
-    if (output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError)) {
-      error_rendering = rendered.get();
-    }
-    streams.error = rendered ? std::move(rendered) : std::move(writer.sink);
+    const bool shares =
+        output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError);
+    streams.error = OnTerminal(StandardStream::kError, std::move(error), request,
+                               sets.For(/*is_terminal=*/true), /*measure=*/false,
+                               shares ? &error_rendering : nullptr);
   } else {
     streams.error = Plain(std::move(error), request, sets.For(/*is_terminal=*/false));
   }
@@ -140,17 +143,15 @@ Streams OpenStreams(const Request& request) {
       }
       return outcome;
     };
+    // Asked now unless something typed waits; a dialogue that reads the terminal asks again
+    // when it first waits for more.
+    std::optional<ProbeOutcome> outcome = try_probe();
+    if (outcome) streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
     if (asked->AsksInput() && input != nullptr) {
-      // Asked now unless something typed waits; then when the dialogue first waits for more.
       auto source = std::make_unique<ProbedTerminalSource>(std::move(input), try_probe);
-      if (std::optional<ProbeOutcome> outcome = try_probe()) {
-        streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
-        source->Accept(std::move(*outcome));
-      }
+      if (outcome) source->Accept(std::move(*outcome));
       input = std::move(source);
       streams.probe = std::move(probe);
-    } else if (std::optional<ProbeOutcome> outcome = try_probe()) {
-      streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
     }
   }
   streams.input = std::move(input);
