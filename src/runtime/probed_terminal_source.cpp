@@ -1,7 +1,6 @@
 #include "runtime/probed_terminal_source.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace runtime {
