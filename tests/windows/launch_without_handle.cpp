@@ -5,9 +5,12 @@
 // tell what it holds). Exits with the program's exit code.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+constexpr int kStartAttempts = 5;
 
 HANDLE relay_from = nullptr;
 HANDLE relay_to = nullptr;
@@ -50,10 +53,21 @@ int main(int argc, char** argv) {
   } else {
     startup.hStdOutput = nullptr;
   }
+  // Under Wine on a busy machine CreateProcess now and then fails for no fault of the program
+  // started; it is tried a few times, and a failure that stays is told as what it is.
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, argv[2], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return 3;
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessA(nullptr, argv[2], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (attempt == kStartAttempts) {
+      std::fprintf(stderr, "launch_without_handle: CreateProcess failed %d times, last error %lu\n",
+                   attempt, static_cast<unsigned long>(error));
+      return 3;
+    }
+    Sleep(static_cast<DWORD>(100 * attempt));
   }
   if (pipe_read != nullptr) {
     CloseHandle(pipe_read);
