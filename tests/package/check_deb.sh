@@ -24,7 +24,8 @@ field Description | sed -n 3p | grep -q "^ for the entrants 1 to n lying on its 
   fail "no long description"
 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort | tr '\n' ' ')
-expected="./usr/bin/bracket ./usr/share/doc/bracket/changelog.gz ./usr/share/doc/bracket/copyright"
+expected="./usr/bin/bracket ./usr/share/bash-completion/completions/bracket"
+expected="$expected ./usr/share/doc/bracket/changelog.gz ./usr/share/doc/bracket/copyright"
 expected="$expected ./usr/share/man/man1/bracket.1.gz "
 [ "$files" = "$expected" ] || fail "package holds: $files"
 

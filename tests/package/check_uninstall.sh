@@ -30,6 +30,7 @@ before=$(listing "$prefix")
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 [ -x "$prefix/bin/bracket" ] || fail "the install put no bin/bracket"
 [ -f "$prefix/share/doc/bracket/copyright" ] || fail "the install put no doc"
+[ -f "$prefix/share/bash-completion/completions/bracket" ] || fail "the install put no completion"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 # A second install into the same prefix is removed as one.
 cmake --install "$build" --prefix "$prefix" >/dev/null
