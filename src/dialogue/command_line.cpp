@@ -106,8 +106,13 @@ std::string Quoted(std::string_view argument) {
   return quoted;
 }
 
-// A number as the dialogue reads its token: at most 32 bytes, none of them a space or a control.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A number as the dialogue reads its token: spaces and tabs around it are skipped, as the
+// dialogue skips them, and the token is at most 32 bytes, none of them a space or a control.
 std::optional<int32_t> ParseNumber(std::string_view argument) {
+  while (!argument.empty() && IsBlank(argument.front())) argument.remove_prefix(1);
+  while (!argument.empty() && IsBlank(argument.back())) argument.remove_suffix(1);
   if (argument.size() > runtime::kMaxTokenLength) return std::nullopt;
   for (const char byte : argument) {
     if (static_cast<unsigned char>(byte) <= 0x20) return std::nullopt;

@@ -275,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"NoAbbreviation", {"--versio"}, "", "unrecognized option '--versio'", 2},
         ArgumentCase{"NotANumber", {"5", "abc"}, "", "invalid number: 'abc'", 2},
         ArgumentCase{"NumberWithSpace", {"5 7"}, "", "invalid number: '5 7'", 2},
+        ArgumentCase{
+            "BlanksAroundANumber", {" 2\t", "\t5 "}, Cp932(kRows2 + "\r\n" + kRows5), "", 0},
         ArgumentCase{"TooLarge", {"2147483648"}, "", "invalid number: '2147483648'", 2},
         ArgumentCase{"TooLong",
                      {std::string(32, '0') + "7"},
