@@ -4,7 +4,7 @@
 
 #include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
-#include "charset/iconv_conversion.h"
+#include "charset/iconv_conversion_posix.h"
 
 namespace charset {
 namespace {

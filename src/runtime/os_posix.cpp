@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charset/iconv_conversion.h"
+#include "charset/iconv_conversion_posix.h"
 #include "runtime/byte_stream.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"

@@ -1,4 +1,4 @@
-#include "charset/iconv_conversion.h"
+#include "charset/iconv_conversion_posix.h"
 
 #include <utility>
 
