@@ -9,7 +9,7 @@
 
 #include "dialogue/program.h"
 #include "dialogue/prompt.h"
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/pending_io_result.h"
 
 namespace {
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t fail_at = data[2] == 0xFF ? SIZE_MAX : data[2];
   const std::string bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-  runtime::MemorySource source(bytes, 1 + (data[0] >> 4));
+  testing_support::MemorySource source(bytes, 1 + (data[0] >> 4));
   if (fail_at != SIZE_MAX) source.FailAt(fail_at, 5);
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   sink.FailAfter(limit, 28);
   runtime::TextOutput output(
       &sink, console ? runtime::Delivery::kEachStatement : runtime::Delivery::kWhenFull);

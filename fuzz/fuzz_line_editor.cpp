@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "runtime/line_editor.h"
+#include "terminal/line_editor.h"
 
 namespace {
 
@@ -22,13 +22,13 @@ bool IsSubsequence(const std::string& part, const std::string& whole) {
 }
 
 // The keys, from the first bytes: each is a key, or off when it is 0.
-runtime::EditingKeys KeysFrom(const std::string& settings) {
+terminal::EditingKeys KeysFrom(const std::string& settings) {
   int values[7] = {-1, -1, -1, -1, -1, -1, -1};
   for (size_t i = 0; i < 7 && i < settings.size(); ++i) {
     const auto key = static_cast<unsigned char>(settings[i]);
     values[i] = key == 0 ? -1 : key;
   }
-  runtime::EditingKeys keys;
+  terminal::EditingKeys keys;
   keys.erase = values[0];
   keys.kill = values[1];
   keys.word_erase = values[2];
@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first eight bytes are the keys, the rest is typed.
   const std::string settings = input.bytes.substr(0, 8);
   const std::string typed = input.bytes.size() > 8 ? input.bytes.substr(8) : "";
-  const runtime::EditingKeys keys = KeysFrom(settings);
+  const terminal::EditingKeys keys = KeysFrom(settings);
 
-  runtime::LineEditor whole(keys);
+  terminal::LineEditor whole(keys);
   whole.Take(typed);
-  runtime::LineEditor cut(keys);
+  terminal::LineEditor cut(keys);
   fuzzing::ForEachPiece(typed, input.cuts, [&](const char* piece, size_t piece_size) {
     cut.Take(std::string_view(piece, piece_size));
   });
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "pieces give the same lines");
   Require(IsSubsequence(whole.Finished() + whole.Open(), typed), "typed bytes in their order");
 
-  runtime::LineEditor plain(runtime::EditingKeys{});
+  terminal::LineEditor plain(terminal::EditingKeys{});
   plain.Take(typed);
   const size_t last_line_end = typed.rfind('\n');
   const size_t finished = last_line_end == std::string::npos ? 0 : last_line_end + 1;

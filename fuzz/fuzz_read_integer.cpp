@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/number_syntax.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/text_input.h"
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (data[0] & 1) != 0 ? runtime::LineRule::kCrOrLf : runtime::LineRule::kCrOnly;
   const size_t chunk = 1 + (data[0] >> 1);
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  runtime::MemorySource source(bytes, chunk);
+  testing_support::MemorySource source(bytes, chunk);
   runtime::TextInput input(&source, rule);
   runtime::TakeIoResult();
   // Each pass consumes at least one byte or reaches the end, so this ends.

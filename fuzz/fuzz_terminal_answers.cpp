@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "runtime/memory_stream.h"
-#include "runtime/probed_terminal_source.h"
-#include "runtime/terminal_answers.h"
+#include "memory_stream.h"
+#include "terminal/probed_terminal_source.h"
+#include "terminal/terminal_answers.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ Answer AnswerAt(std::string_view bytes, size_t at) {
 // are stripped, and of those that end later the first `owed`. The answers stripped are kept.
 struct Scan {
   std::string typed;
-  std::vector<runtime::AnswerReader::Position> positions;
+  std::vector<terminal::AnswerReader::Position> positions;
   bool attributes = false;
 };
 Scan Strip(std::string_view bytes, size_t probed, int owed) {
@@ -93,14 +93,14 @@ Scan Strip(std::string_view bytes, size_t probed, int owed) {
 }
 
 // The width the first two positions give: their distance when it is 1 or 2 on one row.
-int Width(const std::vector<runtime::AnswerReader::Position>& positions) {
+int Width(const std::vector<terminal::AnswerReader::Position>& positions) {
   if (positions.size() < 2) return 1;
   const int moved = positions[1].column - positions[0].column;
   return positions[0].row == positions[1].row && (moved == 1 || moved == 2) ? moved : 1;
 }
 
 std::string Typed(const std::string& bytes, const std::string& cuts,
-                  runtime::AnswerReader& reader) {
+                  terminal::AnswerReader& reader) {
   std::string typed;
   fuzzing::ForEachPiece(bytes, cuts, [&](const char* piece, size_t size) {
     reader.Take(std::string_view(piece, size), typed);
@@ -109,8 +109,8 @@ std::string Typed(const std::string& bytes, const std::string& cuts,
   return typed;
 }
 
-bool SamePositions(const std::vector<runtime::AnswerReader::Position>& a,
-                   const std::vector<runtime::AnswerReader::Position>& b) {
+bool SamePositions(const std::vector<terminal::AnswerReader::Position>& a,
+                   const std::vector<terminal::AnswerReader::Position>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
     return x.row == y.row && x.column == y.column;
   });
@@ -119,14 +119,14 @@ bool SamePositions(const std::vector<runtime::AnswerReader::Position>& a,
 // The input after a probe that read the first `probed` bytes and still owes `owed` answers,
 // read in pieces of the sizes `cuts` gives.
 std::string AfterProbe(const std::string& bytes, size_t probed, int owed, const std::string& cuts) {
-  runtime::terminal::ProbeOutcome outcome;
+  terminal::ProbeOutcome outcome;
   outcome.answers.Take(std::string_view(bytes).substr(0, probed), outcome.finished);
   // A probe that is owed nothing has given back what it held.
   if (owed == 0) outcome.answers.Release(outcome.finished);
   outcome.owed_answers = owed;
   const size_t chunk = cuts.empty() ? SIZE_MAX : 1 + static_cast<unsigned char>(cuts[0]) % 8;
-  runtime::ProbedTerminalSource source(
-      std::make_unique<runtime::MemorySource>(bytes.substr(probed), chunk), nullptr);
+  terminal::ProbedTerminalSource source(
+      std::make_unique<testing_support::MemorySource>(bytes.substr(probed), chunk), nullptr);
   source.Accept(std::move(outcome));
   std::string read;
   char buffer[8];
@@ -149,15 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& cuts = input.cuts;
   const Scan scan = Strip(bytes, bytes.size(), 0);
 
-  runtime::AnswerReader whole;
-  runtime::AnswerReader cut;
+  terminal::AnswerReader whole;
+  terminal::AnswerReader cut;
   Require(Typed(bytes, "", whole) == scan.typed, "typed bytes are those left by the scan");
   Require(Typed(bytes, cuts, cut) == scan.typed, "pieces give the same typed bytes");
   Require(SamePositions(whole.Positions(), scan.positions), "the positions the scan found");
   Require(SamePositions(cut.Positions(), scan.positions), "pieces give the same positions");
   Require(whole.AttributesSeen() == scan.attributes, "the attributes the scan found");
   Require(cut.AttributesSeen() == scan.attributes, "pieces give the same attributes");
-  const int width = runtime::MovedColumns(whole.Positions());
+  const int width = terminal::MovedColumns(whole.Positions());
   Require(width == Width(scan.positions), "the width of the first two positions");
   Require(width == 1 || width == 2, "one width of 1 or 2");
 

@@ -9,19 +9,19 @@
 #include <memory>
 #include <string>
 
+#include "charset/code_page_converter.h"
+#include "charset/east_asian_width.h"
 #include "fuzz_input.h"
-#include "runtime/code_page_converter.h"
-#include "runtime/east_asian_width.h"
-#include "runtime/memory_stream.h"
-#include "runtime/terminal_rendering.h"
+#include "memory_stream.h"
+#include "terminal/terminal_rendering.h"
 
 namespace {
 
 using fuzzing::Require;
 
-const std::shared_ptr<runtime::CodePageConverter>& Utf8() {
-  static const std::shared_ptr<runtime::CodePageConverter> converter =
-      runtime::OpenConverter("UTF-8");
+const std::shared_ptr<charset::CodePageConverter>& Utf8() {
+  static const std::shared_ptr<charset::CodePageConverter> converter =
+      charset::OpenConverter("UTF-8");
   return converter;
 }
 
@@ -31,7 +31,7 @@ std::string ByTheRule(const std::string& bytes, int ambiguous_width, bool* dangl
   std::string shown;
   *dangling = false;
   for (size_t i = 0; i < bytes.size();) {
-    const bool two = runtime::IsLeadByte(static_cast<unsigned char>(bytes[i]));
+    const bool two = charset::IsLeadByte(static_cast<unsigned char>(bytes[i]));
     if (two && i + 1 == bytes.size()) {
       *dangling = true;
       break;
@@ -45,8 +45,8 @@ std::string ByTheRule(const std::string& bytes, int ambiguous_width, bool* dangl
       continue;
     }
     shown += converted;
-    if (two && runtime::CharacterWidth(*code_point, ambiguous_width) != 2) {
-      Utf8()->Convert(runtime::FillAfter(*code_point), shown);
+    if (two && charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
+      Utf8()->Convert(terminal::FillAfter(*code_point), shown);
     }
   }
   return shown;
@@ -54,12 +54,12 @@ std::string ByTheRule(const std::string& bytes, int ambiguous_width, bool* dangl
 
 struct Screen {
   explicit Screen(int ambiguous_width) {
-    auto owned = std::make_unique<runtime::MemorySink>();
+    auto owned = std::make_unique<testing_support::MemorySink>();
     terminal = owned.get();
-    sink = std::make_unique<runtime::RenderingSink>(std::move(owned), Utf8(), ambiguous_width);
+    sink = std::make_unique<terminal::RenderingSink>(std::move(owned), Utf8(), ambiguous_width);
   }
-  runtime::MemorySink* terminal;
-  std::unique_ptr<runtime::RenderingSink> sink;
+  testing_support::MemorySink* terminal;
+  std::unique_ptr<terminal::RenderingSink> sink;
 };
 
 void CheckWidth(const fuzzing::CutInput& input, int ambiguous_width) {

@@ -43,9 +43,8 @@ std::string BuildReport(std::string_view class_name, std::string_view executable
 
 void ReportFailure(runtime::TextOutput& output, const runtime::EInOutError& failure,
                    uint32_t location) {
-  const std::string report =
-      BuildReport(runtime::EInOutError::kClassName, runtime::os::ExecutableFileName(), location,
-                  failure.Message());
+  const std::string report = BuildReport(
+      runtime::EInOutError::kClassName, runtime::ExecutableFileName(), location, failure.Message());
   runtime::WriteText(output, report, 0);
   runtime::WriteLineEnd(output);
   runtime::CheckIo();

@@ -1,13 +1,13 @@
+#include "charset/charset_name.h"
+#include "charset/code_page_converter.h"
 #include "dialogue/command_line.h"
 #include "dialogue/program.h"
-#include "runtime/charset_name.h"
-#include "runtime/code_page_converter.h"
-#include "runtime/console.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
-#include "runtime/standard_streams.h"
 #include "runtime/statement_check.h"
 #include "runtime/text_output.h"
+#include "terminal/console.h"
+#include "terminal/standard_streams.h"
 
 namespace {
 
@@ -24,33 +24,33 @@ int WriteAnswer(runtime::TextOutput& output, const std::string& text, int exit_c
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::terminal::Request request;
+  terminal::Request request;
   // A set asked for is opened once, when its name is checked.
   const Invocation invocation =
       dialogue::ParseCommandLine(argc, argv, [&request](std::string_view name) {
-        if (runtime::IsShiftJisFamily(name)) {
+        if (charset::IsShiftJisFamily(name)) {
           request.converter.reset();
           return true;
         }
-        request.converter = runtime::OpenConverter(name);
+        request.converter = charset::OpenConverter(name);
         return request.converter != nullptr;
       });
   // Only the dialogue and a usage error tell of a reader that has gone; every other run ends as
   // a filter does.
   const bool reports_gone_reader = invocation.action == Invocation::Action::kDialogue ||
                                    invocation.action == Invocation::Action::kUsageError;
-  const runtime::os::GoneReader gone_reader =
-      reports_gone_reader ? runtime::os::GoneReader::kReported : runtime::os::GoneReader::kQuiet;
-  runtime::os::PrepareProcess(gone_reader);
+  const runtime::GoneReader gone_reader =
+      reports_gone_reader ? runtime::GoneReader::kReported : runtime::GoneReader::kQuiet;
+  runtime::PrepareProcess(gone_reader);
   request.charset = invocation.charset;
   request.ambiguous_width = invocation.ambiguous_width;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||
                     invocation.action == Invocation::Action::kDrawNumbers;
-  runtime::Console console(runtime::terminal::OpenStreams(request));
+  terminal::Console console(terminal::OpenStreams(request));
   dialogue::ProgramStreams streams{console.Input(), console.Output(), &console.Error()};
   streams.pad_labels = console.PadsLabels();
-  const std::string_view line_end = runtime::os::NativeLineEnd();
+  const std::string_view line_end = runtime::NativeLineEnd();
   switch (invocation.action) {
     case Invocation::Action::kDialogue:
       return dialogue::RunProgram(streams);

@@ -29,7 +29,7 @@ bool Reported(runtime::TextOutput& output, const runtime::EInOutError& failure, 
 
 }  // namespace
 
-int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
+int RunToEnd(ProgramStreams& streams, runtime::GoneReader gone_reader,
              const std::function<int()>& body) {
   try {
     const int exit_code = body();
@@ -40,9 +40,9 @@ int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
     runtime::CheckIo();
     return exit_code;
   } catch (const runtime::EInOutError& failure) {
-    const bool quiet = gone_reader == runtime::os::GoneReader::kQuiet &&
-                       runtime::os::IsGoneReaderCode(failure.ErrorCode());
-    const uint32_t location = runtime::os::ImageOffset(failure.Address());
+    const bool quiet = gone_reader == runtime::GoneReader::kQuiet &&
+                       runtime::IsGoneReaderCode(failure.ErrorCode());
+    const uint32_t location = runtime::ImageOffset(failure.Address());
     // The report starts a line of its own on the screen.
     if (!quiet) streams.input.StartShownLine();
     // Where neither takes it, nowhere is left to tell; the exit code still does.
@@ -57,7 +57,7 @@ int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
 }
 
 int RunProgram(ProgramStreams& streams) {
-  return RunToEnd(streams, runtime::os::GoneReader::kReported, [&streams] {
+  return RunToEnd(streams, runtime::GoneReader::kReported, [&streams] {
     // The dialogue's first empty line is one of its own on the screen.
     streams.input.StartShownLine();
     runtime::CheckIo();
@@ -69,7 +69,7 @@ int RunProgram(ProgramStreams& streams) {
 }
 
 int DrawBrackets(ProgramStreams& streams, const std::vector<int32_t>& numbers) {
-  return RunToEnd(streams, runtime::os::GoneReader::kQuiet, [&] {
+  return RunToEnd(streams, runtime::GoneReader::kQuiet, [&] {
     // On a screen the first row starts a line of its own.
     streams.input.StartShownLine();
     runtime::CheckIo();

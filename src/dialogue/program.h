@@ -24,7 +24,7 @@ struct ProgramStreams {
 // the body, is reported on the output, or on standard error when the output cannot take it;
 // with GoneReader::kQuiet a write whose reader has gone is reported nowhere. Returns the body's
 // exit code after a normal end, 1 after a failure.
-int RunToEnd(ProgramStreams& streams, runtime::os::GoneReader gone_reader,
+int RunToEnd(ProgramStreams& streams, runtime::GoneReader gone_reader,
              const std::function<int()>& body);
 
 // The dialogue, to its end. On a screen the report and whatever comes after the program start a

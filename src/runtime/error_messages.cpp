@@ -38,7 +38,7 @@ constexpr std::string_view kOtherErrorBefore = "I/O \x83\x47\x83\x89\x81\x5B (";
 constexpr std::string_view kOtherErrorAfter = ")";
 
 std::array<TErrorRec, 7> BuildTable() {
-  const os::FileErrorCodes files = os::PlatformFileErrorCodes();
+  const FileErrorCodes files = PlatformFileErrorCodes();
   return {{{files.file_not_found, kFileNotFound},
            {files.invalid_file_name, kInvalidFileName},
            {files.too_many_open_files, kTooManyOpenFiles},

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace runtime::os {
+namespace runtime {
 
 inline constexpr int32_t kDiskFullCode = 101;
 
@@ -12,4 +12,4 @@ inline constexpr int32_t kDiskFullCode = 101;
 // for a full disk, and `fault` for a failure that leaves no code of its own.
 int32_t CodeForLastError(DWORD fault = ERROR_WRITE_FAULT);
 
-}  // namespace runtime::os
+}  // namespace runtime

@@ -7,12 +7,10 @@
 
 // Everything the runtime needs from the operating system. Each platform has its own file.
 namespace runtime {
+
 class ByteSink;
 class ByteSource;
 enum class LineRule;
-}  // namespace runtime
-
-namespace runtime::os {
 
 // How a run ends when the reader of standard output has gone (a pipe closed at its other end):
 // the dialogue reports it as any failed write; every other run ends quietly, as a filter does.
@@ -56,4 +54,4 @@ struct FileErrorCodes {
 };
 FileErrorCodes PlatformFileErrorCodes();
 
-}  // namespace runtime::os
+}  // namespace runtime

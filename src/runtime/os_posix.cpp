@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/iconv_conversion_posix.h"
 #include "runtime/byte_stream.h"
-#include "runtime/iconv_conversion.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
 
 // Set by the linker at the start of the image; the name is the linker's.
 extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
-namespace runtime::os {
+namespace runtime {
 namespace {
 
 constexpr int32_t kDiskFullCode = 101;
@@ -143,7 +143,8 @@ std::optional<std::vector<std::string_view>> Utf8Characters(std::string_view tex
 std::string NameInCodePage932(const std::string& name) {
   const std::optional<std::vector<std::string_view>> characters = Utf8Characters(name);
   if (!characters) return name;
-  std::optional<IconvConversion> to_code_page_932 = IconvConversion::Open("CP932", "UTF-8");
+  std::optional<charset::IconvConversion> to_code_page_932 =
+      charset::IconvConversion::Open("CP932", "UTF-8");
   if (!to_code_page_932) return name;
   std::string converted;
   for (const std::string_view character : *characters) {
@@ -211,4 +212,4 @@ uint32_t ImageOffset(const void* code_address) {
 
 FileErrorCodes PlatformFileErrorCodes() { return {ENOENT, ENAMETOOLONG, EMFILE, EACCES}; }
 
-}  // namespace runtime::os
+}  // namespace runtime

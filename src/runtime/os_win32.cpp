@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "charset/code_pages_win32.h"
 #include "runtime/byte_stream.h"
-#include "runtime/code_pages_win32.h"
 #include "runtime/last_error_win32.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
 
-namespace runtime::os {
+namespace runtime {
 namespace {
 
 // A standard handle that is there and usable, or null.
@@ -115,11 +115,11 @@ std::string ExecutableFileName() {
     path.resize(path.size() * 2);
   }
   const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
-  const int size = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
+  const int size = WideCharToMultiByte(charset::kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
                                        static_cast<int>(name.size()), nullptr, 0, "?", nullptr);
   if (size <= 0) return "bracket.exe";
   std::string converted(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
+  WideCharToMultiByte(charset::kProgramCodePage, WC_NO_BEST_FIT_CHARS, name.data(),
                       static_cast<int>(name.size()), converted.data(), size, "?", nullptr);
   return converted;
 }
@@ -134,4 +134,4 @@ FileErrorCodes PlatformFileErrorCodes() {
           ERROR_ACCESS_DENIED};
 }
 
-}  // namespace runtime::os
+}  // namespace runtime

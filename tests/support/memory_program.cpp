@@ -5,16 +5,15 @@
 
 namespace testing_support {
 
-int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
-                       runtime::Delivery delivery, runtime::MemorySink* error_sink) {
+int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink, runtime::Delivery delivery,
+                       MemorySink* error_sink) {
   MemoryRun run;
   run.delivery = delivery;
   run.error_sink = error_sink;
   return RunProgramOnMemory(source, sink, run);
 }
 
-int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
-                       const MemoryRun& run) {
+int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink, const MemoryRun& run) {
   runtime::TakeIoResult();
   runtime::TextOutput output(&sink, run.delivery);
   runtime::TextOutput error(run.error_sink, runtime::Delivery::kEachStatement);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "memory_stream.h"
 #include "runtime/byte_stream.h"
-#include "runtime/memory_stream.h"
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
@@ -10,7 +10,7 @@ namespace testing_support {
 // How RunProgramOnMemory wires the streams beyond the source and the sink.
 struct MemoryRun {
   runtime::Delivery delivery = runtime::Delivery::kWhenFull;
-  runtime::MemorySink* error_sink = nullptr;
+  MemorySink* error_sink = nullptr;
   runtime::LineRule line_rule = runtime::LineRule::kCrOnly;
   runtime::InputEcho echo;  // by default the output is no screen
 };
@@ -18,10 +18,9 @@ struct MemoryRun {
 // Runs the whole program on memory streams, the way the console wires them (input tied to
 // output, CR line ends; statement by statement is a console), from a clear pending result,
 // with standard error on `error_sink` when one is given. Returns the exit code.
-int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
+int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink,
                        runtime::Delivery delivery = runtime::Delivery::kWhenFull,
-                       runtime::MemorySink* error_sink = nullptr);
-int RunProgramOnMemory(runtime::ByteSource& source, runtime::MemorySink& sink,
-                       const MemoryRun& run);
+                       MemorySink* error_sink = nullptr);
+int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink, const MemoryRun& run);
 
 }  // namespace testing_support

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "memory_stream.h"
 #include "runtime/byte_stream.h"
-#include "runtime/memory_stream.h"
 
 namespace testing_support {
 
@@ -55,7 +55,7 @@ class ScriptedSource : public runtime::ByteSource {
 
   size_t Reads() const { return reads_; }
   size_t Waits() const { return waits_; }
-  void Watch(const runtime::MemorySink* screen) { screen_ = screen; }
+  void Watch(const MemorySink* screen) { screen_ = screen; }
   const std::vector<std::string>& ShownAtWaits() const { return shown_at_waits_; }
 
  private:
@@ -65,7 +65,7 @@ class ScriptedSource : public runtime::ByteSource {
   size_t taken_ = 0;  // of the next arrival, in earlier reads
   size_t reads_ = 0;
   size_t waits_ = 0;
-  const runtime::MemorySink* screen_ = nullptr;
+  const MemorySink* screen_ = nullptr;
   std::vector<std::string> shown_at_waits_;
 };
 

@@ -7,8 +7,8 @@
 
 #include "bracket/draw_range.h"
 #include "bracket/glyphs.h"
+#include "memory_stream.h"
 #include "runtime/in_out_error.h"
-#include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 
 namespace {
@@ -17,7 +17,7 @@ using runtime::Delivery;
 
 std::string Draw(int32_t lo, int32_t hi, Delivery delivery,
                  int label_width = bracket::kLabelWidth) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, delivery);
   bracket::DrawRange(output, lo, hi, " ", label_width);
   output.Flush();
@@ -79,7 +79,7 @@ TEST(PaddedBufferedDrawingTest, DeepestRowsAgreeAtEveryWidth) {
     std::string bytes[2];
     for (const Delivery delivery : {Delivery::kWhenFull, Delivery::kEachStatement}) {
       runtime::TakeIoResult();
-      runtime::MemorySink sink;
+      testing_support::MemorySink sink;
       sink.FailAfter(limit, 28);
       runtime::TextOutput output(&sink, delivery);
       EXPECT_THROW(bracket::DrawRange(output, 1, INT32_MAX, " ", width), runtime::EInOutError);
@@ -102,7 +102,7 @@ TEST(BufferedDrawingTest, FailedDeliveryKeepsEveryByteBeforeIt) {
        {size_t{0}, size_t{1}, runtime::TextOutput::kBufferSize - 1,
         runtime::TextOutput::kBufferSize, 2 * runtime::TextOutput::kBufferSize + 17}) {
     runtime::TakeIoResult();
-    runtime::MemorySink sink;
+    testing_support::MemorySink sink;
     sink.FailAfter(limit, 28);
     runtime::TextOutput output(&sink, Delivery::kWhenFull);
     EXPECT_THROW(bracket::DrawRange(output, 1, 20000, " ", bracket::kLabelWidth),

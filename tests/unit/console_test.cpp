@@ -1,7 +1,7 @@
 // The standard streams wired as the program wires them, standard output on a terminal: output is
 // held as in a pipe and reaches the terminal before each read and at the end, and a failed
 // delivery fails the statement whose check follows it; standard error gets each statement.
-#include "runtime/console.h"
+#include "terminal/console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/program.h"
 #include "expected_rows.h"
+#include "memory_stream.h"
 #include "runtime/in_out_error.h"
-#include "runtime/memory_stream.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/statement_check.h"
@@ -29,7 +29,7 @@ using testing_support::Cp932;
 // Input typed on the terminal, one line a read, that notes what the terminal showed at each read.
 class TypedLines : public runtime::ByteSource {
  public:
-  TypedLines(std::string lines, const runtime::MemorySink& terminal)
+  TypedLines(std::string lines, const testing_support::MemorySink& terminal)
       : lines_(std::move(lines)), terminal_(terminal) {}
   runtime::ReadOutcome Read(char* data, size_t capacity) override {
     shown_at_reads_.push_back(terminal_.Bytes());
@@ -47,7 +47,7 @@ class TypedLines : public runtime::ByteSource {
  private:
   std::string lines_;
   size_t position_ = 0;
-  const runtime::MemorySink& terminal_;
+  const testing_support::MemorySink& terminal_;
   std::vector<std::string> shown_at_reads_;
 };
 
@@ -55,9 +55,9 @@ class TypedLines : public runtime::ByteSource {
 struct TerminalConsole {
   explicit TerminalConsole(const std::string& typed) {
     runtime::TakeIoResult();
-    runtime::terminal::Streams streams;
-    auto output_sink = std::make_unique<runtime::MemorySink>();
-    auto error_sink = std::make_unique<runtime::MemorySink>();
+    terminal::Streams streams;
+    auto output_sink = std::make_unique<testing_support::MemorySink>();
+    auto error_sink = std::make_unique<testing_support::MemorySink>();
     output = output_sink.get();
     error = error_sink.get();
     auto source = std::make_unique<TypedLines>(typed, *output);
@@ -70,7 +70,7 @@ struct TerminalConsole {
     streams.output = std::move(output_sink);
     streams.output_is_console = true;
     streams.error = std::move(error_sink);
-    console = std::make_unique<runtime::Console>(std::move(streams));
+    console = std::make_unique<terminal::Console>(std::move(streams));
   }
   int RunProgram() {
     dialogue::ProgramStreams streams{console->Input(), console->Output(), &console->Error()};
@@ -81,16 +81,16 @@ struct TerminalConsole {
     try {
       dialogue::RunDialogue(console->Input(), console->Output(), /*pad_labels=*/false);
     } catch (const runtime::EInOutError& failure) {
-      return runtime::os::ImageOffset(failure.Address());
+      return runtime::ImageOffset(failure.Address());
     }
     ADD_FAILURE() << "no failure";
     return 0;
   }
 
-  runtime::MemorySink* output;
-  runtime::MemorySink* error;
+  testing_support::MemorySink* output;
+  testing_support::MemorySink* error;
   TypedLines* input;
-  std::unique_ptr<runtime::Console> console;
+  std::unique_ptr<terminal::Console> console;
 };
 
 TEST(ConsoleTest, TerminalOutputIsHeldUntilAReadAndErrorGetsEachStatement) {

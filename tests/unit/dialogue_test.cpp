@@ -7,7 +7,7 @@
 #include "dialogue/program.h"
 #include "expected_rows.h"
 #include "memory_program.h"
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/text_input.h"
 
@@ -21,8 +21,8 @@ struct RunOutcome {
 };
 
 RunOutcome RunOnMemory(const std::string& input_bytes) {
-  runtime::MemorySource source(input_bytes);
-  runtime::MemorySink sink;
+  testing_support::MemorySource source(input_bytes);
+  testing_support::MemorySink sink;
   const int exit_code = testing_support::RunProgramOnMemory(source, sink);
   return {exit_code, sink.Bytes()};
 }
@@ -49,8 +49,8 @@ TEST(DialogueTest, OutputIsClosedAfterTheLastByteAndAFailedCloseFails) {
   for (const runtime::Delivery delivery :
        {runtime::Delivery::kEachStatement, runtime::Delivery::kWhenFull}) {
     for (const int32_t close_error : {0, 5}) {
-      runtime::MemorySource source("3\r\n1\r\n");
-      runtime::MemorySink sink;
+      testing_support::MemorySource source("3\r\n1\r\n");
+      testing_support::MemorySink sink;
       sink.FailClose(close_error);
       const int exit_code = testing_support::RunProgramOnMemory(source, sink, delivery);
       const std::string expected =
@@ -70,8 +70,8 @@ TEST(DialogueTest, PaddedLabelsFitEachBracket) {
   using testing_support::BracketRows;
   for (const bool pad_labels : {false, true}) {
     runtime::TakeIoResult();
-    runtime::MemorySource source("513\r\n3\r\n1025\r\n1\r\n");
-    runtime::MemorySink sink;
+    testing_support::MemorySource source("513\r\n3\r\n1025\r\n1\r\n");
+    testing_support::MemorySink sink;
     runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
     runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
     input.Tie(&output);
@@ -85,7 +85,7 @@ TEST(DialogueTest, PaddedLabelsFitEachBracket) {
                     kAsk + Cp932(BracketRows(1025, wider)) + kAsk + Cp932(testing_support::kRows1))
         << "dialogue, padded: " << pad_labels;
 
-    runtime::MemorySink numbers_sink;
+    testing_support::MemorySink numbers_sink;
     runtime::TextOutput numbers_output(&numbers_sink, runtime::Delivery::kWhenFull);
     dialogue::ProgramStreams numbers{input, numbers_output};
     numbers.pad_labels = pad_labels;

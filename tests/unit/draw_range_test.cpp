@@ -8,9 +8,9 @@
 #include "bracket_rows.h"
 #include "cp932.h"
 #include "expected_rows.h"
+#include "memory_stream.h"
 #include "row_geometry.h"
 #include "runtime/in_out_error.h"
-#include "runtime/memory_stream.h"
 #include "runtime/pending_io_result.h"
 
 namespace {
@@ -19,7 +19,7 @@ using testing_support::Cp932;
 
 std::string Draw(int32_t lo, int32_t hi, int label_width = bracket::kLabelWidth,
                  runtime::Delivery delivery = runtime::Delivery::kWhenFull) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, delivery);
   bracket::DrawRange(output, lo, hi, " ", label_width);
   output.Flush();
@@ -42,7 +42,7 @@ TEST(DrawRangePreconditionTest, DebugBuildsStopAtABrokenPrecondition) {
   GTEST_SKIP() << "preconditions are checked in debug builds";
 #else
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   EXPECT_DEATH(bracket::DrawRange(output, 1, 2, std::string(32, 'S'), bracket::kLabelWidth),
                "FitsPathBound");
@@ -96,7 +96,7 @@ TEST(DrawRangeTest, LargestBracketStartsAtDepth31) {
       Cp932(" " + std::string(31, 'S') + Repeat("：", 30) + "┌1\r\n" +  //
             " " + std::string(30, 'S') + Repeat("：", 29) + "┌┤\r\n" +  //
             " " + std::string(30, 'S') + "L" + Repeat("：", 29) + "│└2\r\n");
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   sink.FailAfter(first_rows.size(), 28);
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   runtime::TakeIoResult();

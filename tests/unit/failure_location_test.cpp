@@ -8,8 +8,8 @@
 
 #include "dialogue/dialogue.h"
 #include "memory_program.h"
+#include "memory_stream.h"
 #include "runtime/in_out_error.h"
-#include "runtime/memory_stream.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
 #include "statement_lookup.h"
@@ -24,8 +24,8 @@ const std::string kSource = BRACKET_SOURCE_DIR "/src/";
 // returns the location of the failure that leaves it.
 uint32_t LocationOfFailure(const std::string& input_bytes, size_t fail_at = SIZE_MAX) {
   runtime::TakeIoResult();
-  runtime::MemorySource source(input_bytes);
-  runtime::MemorySink sink;
+  testing_support::MemorySource source(input_bytes);
+  testing_support::MemorySink sink;
   sink.FailAfter(fail_at, EIO);
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
@@ -33,7 +33,7 @@ uint32_t LocationOfFailure(const std::string& input_bytes, size_t fail_at = SIZE
   try {
     dialogue::RunDialogue(input, output, /*pad_labels=*/false);
   } catch (const runtime::EInOutError& failure) {
-    return runtime::os::ImageOffset(failure.Address());
+    return runtime::ImageOffset(failure.Address());
   }
   ADD_FAILURE() << "no failure for a sink failing at byte " << fail_at;
   return 0;
@@ -52,8 +52,8 @@ std::string Mapped(uint32_t location) {
 
 TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
   // The bytes the dialogue writes for 5 on a console, so that each statement can be found.
-  runtime::MemorySource source("5\r\n1\r\n");
-  runtime::MemorySink normal;
+  testing_support::MemorySource source("5\r\n1\r\n");
+  testing_support::MemorySink normal;
   ASSERT_EQ(testing_support::RunProgramOnMemory(source, normal, runtime::Delivery::kEachStatement),
             0);
   const std::string& bytes = normal.Bytes();

@@ -7,8 +7,8 @@
 
 #include "dialogue/failure_report.h"
 #include "memory_program.h"
+#include "memory_stream.h"
 #include "runtime/error_messages.h"
-#include "runtime/memory_stream.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
 
@@ -22,14 +22,15 @@ struct Outcome {
   size_t failed_writes;
 };
 
-Outcome RunDialogueOn(runtime::MemorySource& source, runtime::MemorySink& sink, Delivery delivery) {
+Outcome RunDialogueOn(testing_support::MemorySource& source, testing_support::MemorySink& sink,
+                      Delivery delivery) {
   const int exit_code = testing_support::RunProgramOnMemory(source, sink, delivery);
   return {exit_code, sink.Bytes(), sink.FailedWrites()};
 }
 
 Outcome Normal(const std::string& input, Delivery delivery) {
-  runtime::MemorySource source(input);
-  runtime::MemorySink sink;
+  testing_support::MemorySource source(input);
+  testing_support::MemorySink sink;
   return RunDialogueOn(source, sink, delivery);
 }
 
@@ -41,8 +42,8 @@ TEST_P(FailureMatrixTest, OutputFailingAtEveryByte) {
   ASSERT_EQ(normal.exit_code, 0);
   const size_t total = normal.output.size();
   for (size_t k = 0; k < total; ++k) {
-    runtime::MemorySource source(input);
-    runtime::MemorySink sink;
+    testing_support::MemorySource source(input);
+    testing_support::MemorySink sink;
     sink.FailAfter(k, EPIPE);
     const Outcome run = RunDialogueOn(source, sink, GetParam());
     ASSERT_EQ(run.exit_code, 1) << "k = " << k;
@@ -62,7 +63,7 @@ TEST(FailureMatrixTest, InputFailingAtEveryByte) {
   const std::string lines[] = {"3\r\n", "2\r\n", "1\r\n"};
   const std::string input = lines[0] + lines[1] + lines[2];
   const std::string message = runtime::MessageForCode(EIO);
-  const std::string name = runtime::os::ExecutableFileName();
+  const std::string name = runtime::ExecutableFileName();
   for (size_t fail_at = 0; fail_at < input.size(); ++fail_at) {
     std::string read_so_far;
     size_t line = 0;
@@ -70,9 +71,9 @@ TEST(FailureMatrixTest, InputFailingAtEveryByte) {
     // Input that ends where the failure comes writes the same up to the read.
     const std::string expected = Normal(read_so_far, Delivery::kWhenFull).output;
 
-    runtime::MemorySource source(input, 1);
+    testing_support::MemorySource source(input, 1);
     source.FailAt(fail_at, EIO);
-    runtime::MemorySink sink;
+    testing_support::MemorySink sink;
     const Outcome run = RunDialogueOn(source, sink, Delivery::kWhenFull);
     ASSERT_EQ(run.exit_code, 1) << "fail at " << fail_at;
     ASSERT_EQ(run.output.substr(0, expected.size()), expected) << "fail at " << fail_at;

@@ -6,7 +6,7 @@
 
 #include "cp932.h"
 #include "memory_program.h"
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/statement_check.h"
 
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
 
 TEST(ReportFailureTest, FollowsWhatWasWrittenAndEndsWithLineEnd) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
   runtime::WriteText(output, "rows", 0);
   runtime::EndWrite(output);
@@ -70,8 +70,8 @@ TEST(ReportFailureTest, FollowsWhatWasWrittenAndEndsWithLineEnd) {
 
 TEST(RunProgramTest, FailingOutputStillEndsWithExitCode1) {
   for (size_t limit : {size_t{0}, size_t{5}, size_t{100}}) {
-    runtime::MemorySource source("3\r\n1\r\n");
-    runtime::MemorySink sink;
+    testing_support::MemorySource source("3\r\n1\r\n");
+    testing_support::MemorySink sink;
     sink.FailAfter(limit, 28);
     EXPECT_EQ(testing_support::RunProgramOnMemory(source, sink), 1) << limit;
     EXPECT_EQ(sink.Bytes().size(), limit);

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "dialogue/program.h"
+#include "memory_stream.h"
 #include "runtime/error_messages.h"
-#include "runtime/memory_stream.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/statement_check.h"
 
 namespace {
 
-using runtime::os::GoneReader;
+using runtime::GoneReader;
 
 enum class Run { kDialogue, kNumbers, kQuietBody };
 
@@ -31,10 +31,10 @@ class FailedWriteTest : public testing::TestWithParam<EndCase> {};
 TEST_P(FailedWriteTest, IsReportedUnlessAQuietRunsReaderHasGone) {
   const EndCase& c = GetParam();
   runtime::TakeIoResult();
-  runtime::MemorySource source("3000\r\n1\r\n");
-  runtime::MemorySink sink;
+  testing_support::MemorySource source("3000\r\n1\r\n");
+  testing_support::MemorySink sink;
   sink.FailAfter(c.fail_after, c.code);
-  runtime::MemorySink error_sink;
+  testing_support::MemorySink error_sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
   runtime::TextOutput error(&error_sink, runtime::Delivery::kEachStatement);
   runtime::TextInput input(&source, runtime::LineRule::kCrOnly);

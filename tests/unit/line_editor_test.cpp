@@ -1,4 +1,4 @@
-#include "runtime/line_editor.h"
+#include "terminal/line_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using runtime::EditingKeys;
+using terminal::EditingKeys;
 
 // A Linux terminal's keys: Backspace (DEL), Ctrl+U, Ctrl+W, Ctrl+V and Ctrl+D; VEOL and VEOL2
 // switched off.
@@ -44,13 +44,13 @@ class LineEditorTest : public testing::TestWithParam<EditCase> {};
 // The keys give what canonical mode would have given, whether they come at once or one by one.
 TEST_P(LineEditorTest, EditsAsCanonicalModeWould) {
   const EditCase& c = GetParam();
-  runtime::LineEditor whole(c.keys);
+  terminal::LineEditor whole(c.keys);
   whole.Take(c.typed);
   EXPECT_EQ(whole.Finished(), c.finished);
   EXPECT_EQ(whole.Open(), c.open);
   EXPECT_EQ(whole.Ended(), c.ended);
 
-  runtime::LineEditor by_key(c.keys);
+  terminal::LineEditor by_key(c.keys);
   for (const char key : c.typed) by_key.Take(std::string(1, key));
   EXPECT_EQ(by_key.Finished(), c.finished) << "one key at a time";
   EXPECT_EQ(by_key.Open(), c.open) << "one key at a time";

@@ -7,7 +7,7 @@
 
 #include "bracket/glyphs.h"
 #include "cp932.h"
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string Repeat(std::string_view piece, int count) {
 class RowPrefixTest : public testing::TestWithParam<PrefixCase> {};
 
 TEST_P(RowPrefixTest, WritesLabelConnectorsAndCorner) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
   bracket::WriteRowPrefix(output, GetParam().path, GetParam().label_width);
   EXPECT_EQ(sink.Bytes(), Cp932(GetParam().expected_utf8))

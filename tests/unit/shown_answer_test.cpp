@@ -10,8 +10,8 @@
 #include "dialogue/failure_report.h"
 #include "expected_rows.h"
 #include "memory_program.h"
+#include "memory_stream.h"
 #include "runtime/error_messages.h"
-#include "runtime/memory_stream.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
 #include "scripted_source.h"
@@ -49,7 +49,7 @@ struct ShownCase {
 
 // The report of a token that is not a number, at the location the run gave it.
 std::string ReportIn(const std::string& rest) {
-  const std::string name = runtime::os::ExecutableFileName();
+  const std::string name = runtime::ExecutableFileName();
   const std::string message = runtime::MessageForCode(runtime::kInvalidNumberCode);
   const size_t digits = dialogue::BuildReport("EInOutError", name, 0, message).find("00000000");
   if (rest.size() < digits + 8) return "(no report)";
@@ -64,7 +64,7 @@ class ShownAnswerTest : public testing::TestWithParam<ShownCase> {};
 TEST_P(ShownAnswerTest, WholeRunShowsWhatTheScreenDidNot) {
   const ShownCase& c = GetParam();
   ScriptedSource source(c.arrivals, /*end_ready=*/false);
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   MemoryRun run;
   run.delivery = runtime::Delivery::kEachStatement;
   run.line_rule = c.rule;
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the line, or for the next one.
 TEST(ShownTokenTest, StandsOnItsLineBeforeTheProgramWaits) {
   ScriptedSource source({Ahead("5 "), Late("7\r\n"), Late("1\r\n")}, /*end_ready=*/false);
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   source.Watch(&sink);
   MemoryRun run;
   run.delivery = runtime::Delivery::kEachStatement;

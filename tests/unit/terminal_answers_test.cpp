@@ -1,17 +1,17 @@
-#include "runtime/terminal_answers.h"
+#include "terminal/terminal_answers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "runtime/charset_name.h"
-#include "runtime/memory_stream.h"
-#include "runtime/probed_terminal_source.h"
+#include "charset/charset_name.h"
+#include "memory_stream.h"
+#include "terminal/probed_terminal_source.h"
 
 namespace {
 
-using runtime::AnswerReader;
+using terminal::AnswerReader;
 
 struct AnswerCase {
   std::string name;
@@ -58,11 +58,11 @@ TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
 }
 
 TEST(AnswerReaderTest, WidthIsTheCursorsMoveOfOneOrTwoOnOneRow) {
-  EXPECT_EQ(runtime::MovedColumns({{3, 1}, {3, 2}}), 1);
-  EXPECT_EQ(runtime::MovedColumns({{3, 1}, {3, 3}}), 2);
-  EXPECT_EQ(runtime::MovedColumns({{3, 80}, {4, 2}}), 1) << "wrapped";
-  EXPECT_EQ(runtime::MovedColumns({{3, 1}, {3, 5}}), 1) << "not a glyph's width";
-  EXPECT_EQ(runtime::MovedColumns({{3, 1}}), 1) << "one answer";
+  EXPECT_EQ(terminal::MovedColumns({{3, 1}, {3, 2}}), 1);
+  EXPECT_EQ(terminal::MovedColumns({{3, 1}, {3, 3}}), 2);
+  EXPECT_EQ(terminal::MovedColumns({{3, 80}, {4, 2}}), 1) << "wrapped";
+  EXPECT_EQ(terminal::MovedColumns({{3, 1}, {3, 5}}), 1) << "not a glyph's width";
+  EXPECT_EQ(terminal::MovedColumns({{3, 1}}), 1) << "one answer";
 }
 
 // Everything a source gives, read in small pieces; each open-line read is marked with "|".
@@ -99,7 +99,7 @@ TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDroppe
       {"ended", 0, "", true, "6\n", "5\n"},
   };
   for (const Case& c : cases) {
-    runtime::terminal::ProbeOutcome outcome;
+    terminal::ProbeOutcome outcome;
     outcome.finished = "5\n";
     outcome.open_line = c.open_line;
     outcome.ended = c.ended;
@@ -107,8 +107,8 @@ TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDroppe
     std::string unused;
     if (c.owed == 3) outcome.answers.Take("\x1b[3;", unused);  // an answer cut off
     if (c.owed == 2) outcome.answers.Take("\x1b[3;", unused);
-    runtime::ProbedTerminalSource source(std::make_unique<runtime::MemorySource>(c.terminal),
-                                         nullptr);
+    terminal::ProbedTerminalSource source(
+        std::make_unique<testing_support::MemorySource>(c.terminal), nullptr);
     source.Accept(std::move(outcome));
     EXPECT_EQ(ReadAll(source), c.read) << c.name;
   }
@@ -117,18 +117,19 @@ TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDroppe
 // Every late answer counts towards those owed, an attributes answer after one the probe saw as
 // well, so that no more than those owed are dropped.
 TEST(ProbedTerminalSourceTest, NoMoreAnswersDroppedThanOwed) {
-  runtime::terminal::ProbeOutcome outcome;
+  terminal::ProbeOutcome outcome;
   std::string typed;
   outcome.answers.Take("\x1b[?62c", typed);  // the positions never came
   outcome.owed_answers = 2;
-  runtime::ProbedTerminalSource source(
-      std::make_unique<runtime::MemorySource>("\x1b[?62c\x1b[2;2R\x1b[?62c\x1b[3;3R5\n"), nullptr);
+  terminal::ProbedTerminalSource source(
+      std::make_unique<testing_support::MemorySource>("\x1b[?62c\x1b[2;2R\x1b[?62c\x1b[3;3R5\n"),
+      nullptr);
   source.Accept(std::move(outcome));
   EXPECT_EQ(ReadAll(source), "\x1b[?62c\x1b[3;3R5\n");
 }
 
 // A terminal whose input has not come yet.
-class QuietTerminal : public runtime::MemorySource {
+class QuietTerminal : public testing_support::MemorySource {
  public:
   using MemorySource::MemorySource;
   bool Ready() override { return ready_; }
@@ -142,11 +143,11 @@ TEST(ProbedTerminalSourceTest, ProbeRunsOnceWhenTheInputIsAboutToWait) {
   QuietTerminal* terminal = owned.get();
   terminal->ready_ = true;
   int tries = 0;
-  runtime::ProbedTerminalSource source(std::move(owned), [&tries] {
+  terminal::ProbedTerminalSource source(std::move(owned), [&tries] {
     ++tries;
-    runtime::terminal::ProbeOutcome outcome;
+    terminal::ProbeOutcome outcome;
     outcome.finished = "7\n";
-    return std::optional<runtime::terminal::ProbeOutcome>(std::move(outcome));
+    return std::optional<terminal::ProbeOutcome>(std::move(outcome));
   });
   char buffer[8];
   runtime::ReadOutcome first = source.Read(buffer, sizeof buffer);
@@ -162,16 +163,16 @@ TEST(ProbedTerminalSourceTest, ProbeRunsOnceWhenTheInputIsAboutToWait) {
 }
 
 TEST(CharsetNameTest, NamesCompareWithoutCaseOrDashes) {
-  EXPECT_TRUE(runtime::IsShiftJisFamily("Shift_JIS"));
-  EXPECT_TRUE(runtime::IsShiftJisFamily("sjis"));
-  EXPECT_TRUE(runtime::IsShiftJisFamily("windows-31j"));
-  EXPECT_TRUE(runtime::IsShiftJisFamily("PCK"));
-  EXPECT_FALSE(runtime::IsShiftJisFamily("EUC-JP"));
-  EXPECT_EQ(runtime::CharsetOfLocaleName("ja_JP.eucJP@x"), "eucJP");
-  EXPECT_EQ(runtime::CharsetOfLocaleName("C"), "");
-  EXPECT_TRUE(runtime::NamesNoCharset("ANSI_X3.4-1968"));
-  EXPECT_TRUE(runtime::NamesNoCharset(""));
-  EXPECT_FALSE(runtime::NamesNoCharset("utf8"));
+  EXPECT_TRUE(charset::IsShiftJisFamily("Shift_JIS"));
+  EXPECT_TRUE(charset::IsShiftJisFamily("sjis"));
+  EXPECT_TRUE(charset::IsShiftJisFamily("windows-31j"));
+  EXPECT_TRUE(charset::IsShiftJisFamily("PCK"));
+  EXPECT_FALSE(charset::IsShiftJisFamily("EUC-JP"));
+  EXPECT_EQ(charset::CharsetOfLocaleName("ja_JP.eucJP@x"), "eucJP");
+  EXPECT_EQ(charset::CharsetOfLocaleName("C"), "");
+  EXPECT_TRUE(charset::NamesNoCharset("ANSI_X3.4-1968"));
+  EXPECT_TRUE(charset::NamesNoCharset(""));
+  EXPECT_FALSE(charset::NamesNoCharset("utf8"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runtime/terminal_rendering.h"
+#include "terminal/terminal_rendering.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 
 #include "bracket/draw_range.h"
 #include "bracket/glyphs.h"
+#include "charset/code_page_converter.h"
+#include "charset/east_asian_width.h"
 #include "cp932.h"
 #include "dialogue/prompt.h"
 #include "expected_rows.h"
-#include "runtime/code_page_converter.h"
-#include "runtime/east_asian_width.h"
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/text_output.h"
 
@@ -25,24 +25,24 @@ namespace {
 using testing_support::Cp932;
 
 // A converter into the named set, or null where this system has none.
-std::unique_ptr<runtime::CodePageConverter> Converter(const char* name) {
-  return runtime::OpenConverter(name);
+std::unique_ptr<charset::CodePageConverter> Converter(const char* name) {
+  return charset::OpenConverter(name);
 }
 
 // A rendering sink over a memory terminal of the given set and ambiguous width.
 struct RenderedTerminal {
-  explicit RenderedTerminal(std::unique_ptr<runtime::CodePageConverter> charset,
-                            int ambiguous_width = 1, runtime::CursorColumn* cursor = nullptr) {
-    auto owned = std::make_unique<runtime::MemorySink>();
+  explicit RenderedTerminal(std::unique_ptr<charset::CodePageConverter> charset,
+                            int ambiguous_width = 1, terminal::CursorColumn* cursor = nullptr) {
+    auto owned = std::make_unique<testing_support::MemorySink>();
     terminal = owned.get();
-    sink = std::make_unique<runtime::RenderingSink>(std::move(owned), std::move(charset),
-                                                    ambiguous_width, cursor);
+    sink = std::make_unique<terminal::RenderingSink>(std::move(owned), std::move(charset),
+                                                     ambiguous_width, cursor);
   }
   runtime::WriteOutcome Write(const std::string& bytes) {
     return sink->Write(bytes.data(), bytes.size());
   }
-  runtime::MemorySink* terminal;
-  std::unique_ptr<runtime::RenderingSink> sink;
+  testing_support::MemorySink* terminal;
+  std::unique_ptr<terminal::RenderingSink> sink;
 };
 
 // Every case here needs iconv's code page 932 and UTF-8; without them there is nothing to test.
@@ -82,14 +82,14 @@ TEST_F(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
 }
 
 TEST(FillAfterTest, ContinuesOnlyStrokesThatReachTheRightEdge) {
-  EXPECT_EQ(runtime::FillAfter(U'─'), "\x84\x9F");
-  EXPECT_EQ(runtime::FillAfter(U'┼'), "\x84\x9F");
-  EXPECT_EQ(runtime::FillAfter(U'┠'), "\x84\x9F");  // heavy vertical, light right arm
-  EXPECT_EQ(runtime::FillAfter(U'┏'), "\x84\xAA");
-  EXPECT_EQ(runtime::FillAfter(U'┯'), "\x84\xAA");  // light down, heavy horizontal
-  EXPECT_EQ(runtime::FillAfter(U'┐'), " ");
-  EXPECT_EQ(runtime::FillAfter(U'┨'), " ");
-  EXPECT_EQ(runtime::FillAfter(U'※'), " ");
+  EXPECT_EQ(terminal::FillAfter(U'─'), "\x84\x9F");
+  EXPECT_EQ(terminal::FillAfter(U'┼'), "\x84\x9F");
+  EXPECT_EQ(terminal::FillAfter(U'┠'), "\x84\x9F");  // heavy vertical, light right arm
+  EXPECT_EQ(terminal::FillAfter(U'┏'), "\x84\xAA");
+  EXPECT_EQ(terminal::FillAfter(U'┯'), "\x84\xAA");  // light down, heavy horizontal
+  EXPECT_EQ(terminal::FillAfter(U'┐'), " ");
+  EXPECT_EQ(terminal::FillAfter(U'┨'), " ");
+  EXPECT_EQ(terminal::FillAfter(U'※'), " ");
 }
 
 TEST_F(TerminalRenderingTest, BracketForFiveAsTheTerminalShowsIt) {
@@ -148,10 +148,10 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
   const std::string shown = "：│ ┌─└─┤ ";
   for (size_t limit = 0; limit < shown.size(); ++limit) {
     runtime::TakeIoResult();
-    auto owned = std::make_unique<runtime::MemorySink>();
-    runtime::MemorySink* terminal = owned.get();
+    auto owned = std::make_unique<testing_support::MemorySink>();
+    testing_support::MemorySink* terminal = owned.get();
     terminal->FailAfter(limit, EIO);
-    runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1);
+    terminal::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1);
     const runtime::WriteOutcome outcome = sink.Write(statement.data(), statement.size());
     EXPECT_EQ(outcome.error, EIO);
     EXPECT_LT(outcome.written, statement.size());
@@ -174,13 +174,13 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
 
 // What a character is shown as, by the rule itself: converted, with a fill after a two-byte
 // character the terminal gives one column, or one "?" for each byte when it does not convert.
-std::string ShownByTheRule(runtime::CodePageConverter& charset, const std::string& character,
+std::string ShownByTheRule(charset::CodePageConverter& charset, const std::string& character,
                            int ambiguous_width) {
   std::string shown;
   const std::optional<char32_t> code_point = charset.Convert(character, shown);
   if (!code_point) return std::string(character.size(), '?');
-  if (character.size() == 2 && runtime::CharacterWidth(*code_point, ambiguous_width) != 2) {
-    charset.Convert(runtime::FillAfter(*code_point), shown);
+  if (character.size() == 2 && charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
+    charset.Convert(terminal::FillAfter(*code_point), shown);
   }
   return shown;
 }
@@ -192,12 +192,12 @@ std::vector<std::string> EveryCharacter() {
   std::vector<std::string> singles;
   std::vector<std::string> doubles;
   for (int byte = 0; byte < 256; ++byte) {
-    if (!runtime::IsLeadByte(static_cast<unsigned char>(byte))) {
+    if (!charset::IsLeadByte(static_cast<unsigned char>(byte))) {
       singles.emplace_back(1, static_cast<char>(byte));
     }
   }
   for (int lead = 0x81; lead <= 0xFC; ++lead) {
-    if (!runtime::IsLeadByte(static_cast<unsigned char>(lead))) continue;
+    if (!charset::IsLeadByte(static_cast<unsigned char>(lead))) continue;
     for (int trail = 0x20; trail <= 0xFF; ++trail) {
       doubles.push_back({static_cast<char>(lead), static_cast<char>(trail)});
     }
@@ -231,16 +231,16 @@ TEST_F(TerminalRenderingTest, KeptGlyphsShowAsTheRuleSays) {
   };
   for (const Case& c :
        {Case{"UTF-8", 1}, Case{"UTF-8", 2}, Case{"EUC-JP", 1}, Case{"ISO-8859-1", 1}}) {
-    const std::shared_ptr<runtime::CodePageConverter> charset = Converter(c.charset);
+    const std::shared_ptr<charset::CodePageConverter> charset = Converter(c.charset);
     if (charset == nullptr) continue;  // not every iconv has every set
     std::string expected;
     for (const std::string& character : characters) {
       expected += ShownByTheRule(*charset, character, c.ambiguous_width);
     }
     for (const size_t piece : {text.size(), size_t{65536}, size_t{7}}) {
-      auto owned = std::make_unique<runtime::MemorySink>();
-      runtime::MemorySink* terminal = owned.get();
-      runtime::RenderingSink sink(std::move(owned), charset, c.ambiguous_width);
+      auto owned = std::make_unique<testing_support::MemorySink>();
+      testing_support::MemorySink* terminal = owned.get();
+      terminal::RenderingSink sink(std::move(owned), charset, c.ambiguous_width);
       for (size_t at = 0; at < text.size(); at += piece) {
         const size_t size = std::min(piece, text.size() - at);
         ASSERT_EQ(sink.Write(text.data() + at, size).written, size);
@@ -260,9 +260,9 @@ TEST_F(TerminalRenderingTest, CharactersShowWholeAgainAfterAFailedWrite) {
   const std::string shown_second = "┏━：：│ ┌─└─┤ ｱ34\r\n";
   for (const bool warm : {false, true}) {
     for (size_t limit = 0; limit < shown_second.size(); ++limit) {
-      auto owned = std::make_unique<runtime::MemorySink>();
-      runtime::MemorySink* terminal = owned.get();
-      runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1);
+      auto owned = std::make_unique<testing_support::MemorySink>();
+      testing_support::MemorySink* terminal = owned.get();
+      terminal::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1);
       // The failed write is the first to hold "┏", or everything was seen in it already.
       ASSERT_EQ(sink.Write(first.data(), first.size()).error, 0);
       if (warm) {
@@ -305,7 +305,7 @@ TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
       {"ISO-8859-1", std::string(dialogue::kPrompt), "n [1 " + std::string(16, '?') + "] ? "},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<runtime::CodePageConverter> charset = Converter(c.charset);
+    std::unique_ptr<charset::CodePageConverter> charset = Converter(c.charset);
     if (charset == nullptr) continue;  // not every iconv has every set
     RenderedTerminal screen(std::move(charset));
     screen.Write(c.cp932);
@@ -338,9 +338,9 @@ TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
       {U'\uFDD0', 1, 1}, {U'\U0002FFFD', 2, 2}, {U'\U0002FFFE', 1, 1}, {U'\U000E0080', 1, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 1), c.narrow)
+    EXPECT_EQ(charset::CharacterWidth(c.code_point, 1), c.narrow)
         << std::hex << static_cast<uint32_t>(c.code_point);
-    EXPECT_EQ(runtime::CharacterWidth(c.code_point, 2), c.wide)
+    EXPECT_EQ(charset::CharacterWidth(c.code_point, 2), c.wide)
         << std::hex << static_cast<uint32_t>(c.code_point);
   }
 }
@@ -348,7 +348,7 @@ TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
 // A console double: it keeps what it is written, and its cursor moves by each character as a
 // console shows it, an ambiguous one by `ambiguous_width` columns; a line end takes it back to
 // the first column.
-class ConsoleScreen : public runtime::MemorySink, public runtime::CursorColumn {
+class ConsoleScreen : public testing_support::MemorySink, public terminal::CursorColumn {
  public:
   explicit ConsoleScreen(int ambiguous_width) : ambiguous_width_(ambiguous_width) {}
   runtime::WriteOutcome Write(const char* data, size_t size) override {
@@ -372,7 +372,7 @@ class ConsoleScreen : public runtime::MemorySink, public runtime::CursorColumn {
     }
     code_point_ = code_point_ << 6 | (byte & 0x3F);
     if (left_ > 0 && --left_ == 0)
-      column_ += runtime::CharacterWidth(code_point_, ambiguous_width_);
+      column_ += charset::CharacterWidth(code_point_, ambiguous_width_);
   }
 
   int ambiguous_width_;
@@ -387,7 +387,7 @@ TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
   for (const int ambiguous_width : {1, 2}) {
     auto owned = std::make_unique<ConsoleScreen>(ambiguous_width);
     ConsoleScreen* console = owned.get();
-    runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, console);
+    terminal::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, console);
     runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
     bracket::DrawRange(output, 1, 5, " ", bracket::kLabelWidth);
     EXPECT_EQ(sink.AmbiguousWidth(), ambiguous_width);
@@ -396,7 +396,7 @@ TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
 
     auto owned_line = std::make_unique<ConsoleScreen>(ambiguous_width);
     ConsoleScreen* line_console = owned_line.get();
-    runtime::RenderingSink line(std::move(owned_line), Converter("UTF-8"), 1, line_console);
+    terminal::RenderingSink line(std::move(owned_line), Converter("UTF-8"), 1, line_console);
     const std::string statement = Cp932("：1┌2│");
     EXPECT_EQ(line.Write(statement.data(), statement.size()).error, 0);
     EXPECT_EQ(line.AmbiguousWidth(), ambiguous_width);
@@ -415,7 +415,7 @@ TEST_F(TerminalRenderingTest, FailureWhileMeasuringCountsWhatReachedTheConsoleWh
       auto owned = std::make_unique<ConsoleScreen>(move);
       ConsoleScreen* terminal = owned.get();
       terminal->FailAfter(limit, EIO);
-      runtime::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, terminal);
+      terminal::RenderingSink sink(std::move(owned), Converter("UTF-8"), 1, terminal);
       const runtime::WriteOutcome outcome = sink.Write(statement.data(), statement.size());
       EXPECT_EQ(outcome.error, EIO);
       EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit)) << "move " << move;

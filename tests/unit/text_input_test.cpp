@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/pending_io_result.h"
 #include "runtime/text_output.h"
 #include "scripted_source.h"
@@ -31,8 +31,8 @@ struct TiedInput {
         input(&source, rule) {
     input.Tie(&output);
   }
-  runtime::MemorySource source;
-  runtime::MemorySink sink;
+  testing_support::MemorySource source;
+  testing_support::MemorySink sink;
   runtime::TextOutput output;
   runtime::TextInput input;
 };
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(BothRules, SkipLineTest,
                                          SkipCase{"ab\x1A\r\ncd", LineRule::kCrOnly, ""}));
 
 TEST(TextInputTest, EndOfInputStaysOnceReached) {
-  runtime::MemorySource source(
+  testing_support::MemorySource source(
       "\x1A"
       "7\r\n");
   runtime::TextInput input(&source, LineRule::kCrOnly);
@@ -129,7 +129,7 @@ TEST(TextInputTest, EndOfInputStaysOnceReached) {
   EXPECT_EQ(input.Peek(), -1);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
 
-  runtime::MemorySource empty("");
+  testing_support::MemorySource empty("");
   runtime::TextInput drained(&empty, LineRule::kCrOnly);
   EXPECT_EQ(drained.Peek(), -1);
   EXPECT_EQ(drained.Peek(), -1);
@@ -147,7 +147,7 @@ TEST(TextInputTest, UnopenedSourceRecords104AndReadsAsEnd) {
 
 TEST(TextInputTest, FailedReadRecordsItsCodeAndEndsInput) {
   runtime::TakeIoResult();
-  runtime::MemorySource source("12345\r\n");
+  testing_support::MemorySource source("12345\r\n");
   source.FailAt(3, 5);
   runtime::TextInput input(&source, LineRule::kCrOnly);
   EXPECT_EQ(runtime::ReadInteger(input), 123);
@@ -158,9 +158,9 @@ TEST(TextInputTest, FailedReadRecordsItsCodeAndEndsInput) {
 }
 
 TEST(TextInputTest, TiedOutputIsDeliveredBeforeWaitingForInput) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-  runtime::MemorySource source("1\r\n", 1);
+  testing_support::MemorySource source("1\r\n", 1);
   runtime::TextInput input(&source, LineRule::kCrOnly);
   input.Tie(&output);
   runtime::WriteText(output, "prompt", 0);
@@ -172,10 +172,10 @@ TEST(TextInputTest, TiedOutputIsDeliveredBeforeWaitingForInput) {
 
 TEST(TextInputTest, FailedDeliveryOfTiedOutputFailsTheReadWithoutWaiting) {
   runtime::TakeIoResult();
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   sink.FailAfter(0, 32);
   runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-  runtime::MemorySource source("5\r\n");
+  testing_support::MemorySource source("5\r\n");
   runtime::TextInput input(&source, LineRule::kCrOnly);
   input.Tie(&output);
   runtime::WriteText(output, "prompt", 0);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/memory_stream.h"
+#include "memory_stream.h"
 #include "runtime/pending_io_result.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct TextCase {
 class WriteTextTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(WriteTextTest, PadsOnTheLeftAndNeverCuts) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   TextOutput output(&sink, Delivery::kEachStatement);
   runtime::WriteText(output, GetParam().bytes, GetParam().width);
   runtime::EndWrite(output);
@@ -42,7 +42,7 @@ TEST(WriteIntegerTest, WritesFullDecimal) {
                                                               {1000, "1000"},
                                                               {INT32_MAX, "2147483647"},
                                                               {INT32_MIN, "-2147483648"}}) {
-    runtime::MemorySink sink;
+    testing_support::MemorySink sink;
     TextOutput output(&sink, Delivery::kEachStatement);
     runtime::WriteInteger(output, value);
     runtime::WriteLineEnd(output);
@@ -51,7 +51,7 @@ TEST(WriteIntegerTest, WritesFullDecimal) {
 }
 
 TEST(TextOutputTest, ConsoleGetsEachStatementAtItsEnd) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   TextOutput output(&sink, Delivery::kEachStatement);
   runtime::WriteText(output, "ab", 0);
   runtime::WriteText(output, "cd", 0);
@@ -62,7 +62,7 @@ TEST(TextOutputTest, ConsoleGetsEachStatementAtItsEnd) {
 }
 
 TEST(TextOutputTest, OtherOutputIsHeldUntilTheBufferIsFull) {
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   TextOutput output(&sink, Delivery::kWhenFull);
   const std::string line(100, 'x');
   std::string expected;
@@ -78,7 +78,7 @@ TEST(TextOutputTest, OtherOutputIsHeldUntilTheBufferIsFull) {
 
 TEST(TextOutputTest, FailedDeliveryRecordsOnceAndNeverResends) {
   runtime::TakeIoResult();
-  runtime::MemorySink sink;
+  testing_support::MemorySink sink;
   sink.FailAfter(3, 28);
   TextOutput output(&sink, Delivery::kEachStatement);
   runtime::WriteText(output, "abcde", 0);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace charset {
+
+// A converter from code page 932, the program's own set, into the character set a terminal or
+// a file is shown in.
+class CodePageConverter {
+ public:
+  virtual ~CodePageConverter() = default;
+  // Appends one code page 932 character (a single byte, or a lead and a trail byte) in the
+  // target set and returns its code point; appends nothing and returns nothing when the
+  // character does not convert or the set cannot hold it.
+  virtual std::optional<char32_t> Convert(std::string_view character, std::string& out) = 0;
+};
+
+// Whether a converter's set can stand in for ASCII on a terminal: printable ASCII, CR and LF
+// convert to themselves, and nothing it writes for other characters shifts into another state.
+bool IsAsciiCompatible(CodePageConverter& converter);
+
+// A converter into the named set, or null when this platform has none or the set does not keep
+// ASCII as it is. Each platform has its own file.
+std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name);
+
+// Whether a byte starts a two-byte code page 932 character.
+inline bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace charset

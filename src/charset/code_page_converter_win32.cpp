@@ -1,0 +1,35 @@
+// Conversion into a Windows code page, through UTF-16.
+#include "charset/code_page_converter.h"
+#include "charset/code_pages_win32.h"
+
+namespace charset {
+namespace {
+
+class WindowsCodePageConverter : public CodePageConverter {
+ public:
+  explicit WindowsCodePageConverter(UINT code_page) : code_page_(code_page) {}
+  std::optional<char32_t> Convert(std::string_view character, std::string& out) override {
+    std::wstring units;
+    const std::optional<char32_t> code_point = ToUtf16(character, units);
+    if (!code_point) return std::nullopt;
+    const std::optional<std::string> bytes = InCodePage(code_page_, units);
+    if (!bytes) return std::nullopt;
+    out += *bytes;
+    return code_point;
+  }
+
+ private:
+  UINT code_page_;
+};
+
+}  // namespace
+
+std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name) {
+  const std::optional<UINT> code_page = CodePageOf(name);
+  if (!code_page) return nullptr;
+  auto converter = std::make_unique<WindowsCodePageConverter>(*code_page);
+  if (!IsAsciiCompatible(*converter)) return nullptr;
+  return converter;
+}
+
+}  // namespace charset

@@ -1,0 +1,165 @@
+#include "terminal/standard_streams.h"
+
+#include <optional>
+#include <string_view>
+
+#include "charset/charset_name.h"
+#include "runtime/os.h"
+#include "terminal/locale_charset.h"
+#include "terminal/probed_terminal_source.h"
+#include "terminal/terminal_identity.h"
+#include "terminal/terminal_rendering.h"
+#include "terminal/terminal_writer.h"
+#include "terminal/width_probe.h"
+
+namespace terminal {
+namespace {
+
+// The glyph a terminal is asked to show, whose width is the width of every ambiguous one.
+constexpr std::string_view kProbeGlyph = "\x84\xA1";  // "┌"
+
+// The converter each output is shown through: the set asked for, else a terminal's own (UTF-8
+// where the locale names none, or one that cannot be used); pipes and files get the program's
+// bytes. Null means those bytes unchanged. A terminal's own set is read once, when first needed.
+class ShownSets {
+ public:
+  explicit ShownSets(const Request& request) : request_(request) {}
+
+  std::shared_ptr<charset::CodePageConverter> For(bool is_terminal) {
+    if (!request_.charset.empty()) return request_.converter;
+    if (!is_terminal) return nullptr;
+    if (!terminal_read_) {
+      terminal_read_ = true;
+      const std::string name = TerminalCharsetName();
+      if (!charset::IsShiftJisFamily(name)) {
+        terminal_ = charset::OpenConverter(name);
+        if (terminal_ == nullptr) terminal_ = charset::OpenConverter("UTF-8");
+      }
+    }
+    return terminal_;
+  }
+
+ private:
+  const Request& request_;
+  bool terminal_read_ = false;
+  std::shared_ptr<charset::CodePageConverter> terminal_;
+};
+
+// The columns ambiguous characters take where nothing measures them: as given on the command
+// line; else two in a set whose box-drawing glyphs take two bytes, as its terminals show every
+// two-byte character (EUC-JP, GBK, Big5, ...), and one in any other.
+int DefaultWidth(const Request& request, charset::CodePageConverter* converter) {
+  if (request.ambiguous_width != 0) return request.ambiguous_width;
+  std::string glyph;
+  return converter != nullptr && converter->Convert(kProbeGlyph, glyph) && glyph.size() == 2 ? 2
+                                                                                             : 1;
+}
+
+// A standard stream that is a terminal, shown in the set `converter` converts into (null: the
+// program's bytes), measured on its cursor when asked to and it has one. `rendering` is set to
+// the sink whose width a probe may set later, when there is one.
+std::unique_ptr<runtime::ByteSink> OnTerminal(StandardStream stream,
+                                              std::unique_ptr<runtime::ByteSink> raw,
+                                              const Request& request,
+                                              std::shared_ptr<charset::CodePageConverter> converter,
+                                              bool measure, RenderingSink** rendering) {
+  const int width = DefaultWidth(request, converter.get());
+  TerminalWriter writer = WriterFor(stream, std::move(raw), std::move(converter));
+  if (writer.converter == nullptr) return std::move(writer.sink);
+  auto rendered =
+      std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
+                                      measure ? writer.cursor : nullptr);
+  if (rendering != nullptr) *rendering = rendered.get();
+  return rendered;
+}
+
+// A pipe or file: the program's bytes, or converted into the set asked for.
+std::unique_ptr<runtime::ByteSink> Plain(std::unique_ptr<runtime::ByteSink> sink,
+                                         const Request& request,
+                                         std::shared_ptr<charset::CodePageConverter> converter) {
+  if (sink == nullptr || converter == nullptr) return sink;
+  const int width = DefaultWidth(request, converter.get());
+  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width);
+}
+
+}  // namespace
+
+Streams OpenStreams(const Request& request) {
+  Streams streams;
+  std::unique_ptr<runtime::ByteSource> input = runtime::OpenStandardInput();
+  std::unique_ptr<runtime::ByteSink> output =
+      runtime::OpenOutputSink(runtime::OutputStream::kOutput);
+  std::unique_ptr<runtime::ByteSink> error = runtime::OpenOutputSink(runtime::OutputStream::kError);
+  streams.output_is_console = output != nullptr && IsCharacterDevice(StandardStream::kOutput);
+  const bool output_shown = output != nullptr && IsTerminal(StandardStream::kOutput);
+  const bool error_shown = error != nullptr && IsTerminal(StandardStream::kError);
+  streams.echo.output_is_screen = output_shown;
+  streams.echo.same_terminal = input != nullptr && output_shown &&
+                               IsTerminal(StandardStream::kInput) &&
+                               SameTerminal(StandardStream::kInput, StandardStream::kOutput);
+  if (streams.echo.same_terminal) {
+    const TypedEcho echo = EchoOf(StandardStream::kInput);
+    streams.echo.echoes_keys = echo.keys;
+    streams.echo.echoes_line_end = echo.line_end;
+    streams.echo.echoes_when_read = echo.when_read;
+  }
+
+  ShownSets sets(request);
+  // The sinks that take the width the probe measures.
+  RenderingSink* output_rendering = nullptr;
+  RenderingSink* error_rendering = nullptr;
+  std::unique_ptr<WidthProbe> probe;
+  // A width given on the command line takes the place of every measurement.
+  const bool measure = request.measure && request.ambiguous_width == 0;
+  if (output_shown) {
+    std::shared_ptr<charset::CodePageConverter> converter = sets.For(/*is_terminal=*/true);
+    std::string glyph;
+    if (measure && converter != nullptr && converter->Convert(kProbeGlyph, glyph)) {
+      probe = OpenWidthProbe(glyph, request.reads_input);
+    }
+    streams.output = OnTerminal(StandardStream::kOutput, std::move(output), request,
+                                std::move(converter), measure, &output_rendering);
+  } else {
+    streams.output = Plain(std::move(output), request, sets.For(/*is_terminal=*/false));
+  }
+
+  if (error_shown) {
+    // Standard error measures nothing of its own: it shares what standard output's terminal
+    // measures.
+    const bool shares =
+        output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError);
+    streams.error = OnTerminal(StandardStream::kError, std::move(error), request,
+                               sets.For(/*is_terminal=*/true), /*measure=*/false,
+                               shares ? &error_rendering : nullptr);
+  } else {
+    streams.error = Plain(std::move(error), request, sets.For(/*is_terminal=*/false));
+  }
+
+  if (probe != nullptr) {
+    WidthProbe* asked = probe.get();
+    const auto try_probe = [asked, output_rendering, error_rendering] {
+      std::optional<ProbeOutcome> outcome = asked->TryNow();
+      if (outcome && outcome->ambiguous_width) {
+        for (RenderingSink* sink : {output_rendering, error_rendering}) {
+          if (sink != nullptr) sink->SetAmbiguousWidth(*outcome->ambiguous_width);
+        }
+      }
+      return outcome;
+    };
+    // Asked now unless something typed waits; a dialogue that reads the terminal asks again
+    // when it first waits for more.
+    std::optional<ProbeOutcome> outcome = try_probe();
+    if (outcome) streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
+    if (asked->AsksInput() && input != nullptr) {
+      auto source = std::make_unique<ProbedTerminalSource>(std::move(input), try_probe);
+      if (outcome) source->Accept(std::move(*outcome));
+      input = std::move(source);
+      streams.probe = std::move(probe);
+    }
+  }
+  streams.input = std::move(input);
+  streams.pads_labels = streams.output_is_console || request.converter != nullptr;
+  return streams;
+}
+
+}  // namespace terminal

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "charset/code_page_converter.h"
+#include "runtime/byte_stream.h"
+#include "runtime/text_input.h"
+#include "terminal/width_probe.h"
+
+// Opening the standard streams, each shown in its character set: pipes and files get code page
+// 932 unless another set is asked for; a terminal is shown the text in the set asked for, else
+// in its own, measured for the width it gives ambiguous characters.
+namespace terminal {
+
+struct Request {
+  std::string charset;  // the set asked for on the command line; empty for none
+  // Its converter, opened when the name was checked; null for the Shift_JIS family.
+  std::shared_ptr<charset::CodePageConverter> converter;
+  bool reads_input = true;  // whether the program reads standard input
+  bool measure = true;      // whether a terminal is asked for its ambiguous width
+  int ambiguous_width = 0;  // the columns of ambiguous characters, as given; 0 when not given
+};
+
+struct Streams {
+  // The probe that the input runs when it is first about to wait; null when it has none.
+  std::unique_ptr<WidthProbe> probe;
+  std::unique_ptr<runtime::ByteSource> input;  // null when it cannot be opened
+  runtime::InputEcho echo;  // what the screen of standard output shows of the input
+  std::unique_ptr<runtime::ByteSink> output;  // null when it cannot be opened
+  // The terminal said, before the program wrote anything, that its cursor stood inside a line.
+  bool output_starts_inside_a_line = false;
+  bool output_is_console = false;
+  std::unique_ptr<runtime::ByteSink> error;  // null when it cannot be opened
+  // Whether a person sees the output as it is shown, so that a bracket's rows line up whatever
+  // its labels' length: on a terminal or console, and in a set asked for other than code page
+  // 932's own family. Pipes and files of the program's bytes keep its label column.
+  bool pads_labels = false;
+};
+
+// Opens standard input, output and error, each output shown in its character set.
+Streams OpenStreams(const Request& request);
+
+}  // namespace terminal

@@ -1,0 +1,105 @@
+#include "terminal/terminal_answers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace terminal {
+namespace {
+
+constexpr char kEscape = '\x1b';
+// No answer has longer numbers; a longer run is not an answer and is given back.
+constexpr size_t kMaxDigits = 9;
+
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+int ParseNumber(std::string_view digits) {
+  int value = 0;
+  for (const char digit : digits) value = value * 10 + (digit - '0');
+  return value;
+}
+
+}  // namespace
+
+// ESC [ digits ; digits R, or ESC [ ? (digits and ;)* c, or a prefix of either.
+AnswerReader::Prefix AnswerReader::Classify() const {
+  const std::string_view text = held_;
+  if (text.size() < 2) return Prefix::kPartial;
+  if (text[1] != '[') return Prefix::kNone;
+  if (text.size() == 2) return Prefix::kPartial;
+  if (text[2] == '?') {
+    for (size_t i = 3; i < text.size(); ++i) {
+      if (text[i] == 'c') return i + 1 == text.size() ? Prefix::kAttributes : Prefix::kNone;
+      if (!IsDigit(text[i]) && text[i] != ';') return Prefix::kNone;
+    }
+    return text.size() <= 3 + 4 * kMaxDigits ? Prefix::kPartial : Prefix::kNone;
+  }
+  size_t i = 2;
+  size_t row_digits = 0;
+  while (i < text.size() && IsDigit(text[i]) && row_digits < kMaxDigits) ++i, ++row_digits;
+  if (i == text.size()) return row_digits > 0 ? Prefix::kPartial : Prefix::kNone;
+  if (row_digits == 0 || text[i] != ';') return Prefix::kNone;
+  ++i;
+  size_t column_digits = 0;
+  while (i < text.size() && IsDigit(text[i]) && column_digits < kMaxDigits) ++i, ++column_digits;
+  if (i == text.size()) return Prefix::kPartial;
+  if (column_digits == 0 || text[i] != 'R' || i + 1 != text.size()) return Prefix::kNone;
+  return Prefix::kPosition;
+}
+
+void AnswerReader::Take(std::string_view bytes, std::string& other) {
+  std::string pending(bytes);
+  size_t next = 0;
+  while (next < pending.size()) {
+    const char byte = pending[next++];
+    if (held_.empty()) {
+      if (byte == kEscape) {
+        held_ = byte;
+      } else {
+        other += byte;
+      }
+      continue;
+    }
+    held_ += byte;
+    switch (Classify()) {
+      case Prefix::kPartial:
+        break;
+      case Prefix::kPosition: {
+        const size_t semicolon = held_.find(';');
+        positions_.push_back({ParseNumber(std::string_view(held_).substr(2, semicolon - 2)),
+                              ParseNumber(std::string_view(held_).substr(
+                                  semicolon + 1, held_.size() - semicolon - 2))});
+        ++answers_taken_;
+        held_.clear();
+        break;
+      }
+      case Prefix::kAttributes:
+        attributes_seen_ = true;
+        ++answers_taken_;
+        held_.clear();
+        break;
+      case Prefix::kNone:
+        // The escape was typed; what followed it is looked at again, for it may start an answer.
+        other += kEscape;
+        pending = held_.substr(1) + pending.substr(next);
+        next = 0;
+        held_.clear();
+        break;
+    }
+  }
+}
+
+void AnswerReader::Release(std::string& other) {
+  other += held_;
+  held_.clear();
+}
+
+int MovedColumns(const std::vector<AnswerReader::Position>& positions) {
+  if (positions.size() < 2) return 1;
+  const AnswerReader::Position& before = positions[0];
+  const AnswerReader::Position& after = positions[1];
+  const int moved = after.column - before.column;
+  return before.row == after.row && (moved == 1 || moved == 2) ? moved : 1;
+}
+
+}  // namespace terminal

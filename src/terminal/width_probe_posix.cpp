@@ -1,0 +1,274 @@
+// The POSIX probe: the terminal is asked through standard input when that is the terminal
+// standard output shows, else through /dev/tty when standard output is the controlling terminal.
+// While it waits for the answers the terminal is out of canonical mode and echoes nothing, and
+// every signal is held, so that whatever happens the settings go back before a signal acts.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "terminal/line_editor.h"
+#include "terminal/terminal_identity.h"
+#include "terminal/width_probe.h"
+
+namespace terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A terminal that does not answer is waited for this long; an answer that has begun, up to
+// kAnswerGap after its last byte and kLongestWait in all.
+constexpr milliseconds kDeadline{1000};
+constexpr milliseconds kAnswerGap{200};
+constexpr milliseconds kLongestWait{2000};
+// How often a held signal is looked for while the answers are awaited.
+constexpr milliseconds kSignalCheck{10};
+// Two cursor positions and the device attributes.
+constexpr int kAnswersAsked = 3;
+
+bool TerminalCanAnswer() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = write(fd, bytes.data(), bytes.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(count));
+  }
+  return true;
+}
+
+// A signal that does something when it is let through; one that would be discarded (ignored,
+// or ignored by default) does not end the wait.
+bool Acts(int signal_number) {
+  struct sigaction action {};
+  if (sigaction(signal_number, nullptr, &action) != 0) return true;
+  if (action.sa_handler == SIG_IGN) return false;
+  if (action.sa_handler != SIG_DFL) return true;
+  return signal_number != SIGCHLD && signal_number != SIGWINCH && signal_number != SIGURG &&
+         signal_number != SIGCONT;
+}
+
+// Owns what the probe changes: every signal that can be blocked is held from its start, and
+// the terminal's settings once they are changed. Every way out puts the settings back (while
+// the program is in the terminal's foreground; in the background they are another's to set),
+// then lets the held signals act.
+class HeldTerminal {
+ public:
+  explicit HeldTerminal(int fd) : fd_(fd) {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_mask_);
+  }
+  ~HeldTerminal() {
+    Restore();
+    sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
+  }
+  HeldTerminal(const HeldTerminal&) = delete;
+  HeldTerminal& operator=(const HeldTerminal&) = delete;
+
+  bool Change(const termios& saved, const termios& changed) {
+    saved_ = saved;
+    changed_ = tcsetattr(fd_, TCSANOW, &changed) == 0;
+    return changed_;
+  }
+  void Restore() {
+    if (changed_ && ForegroundOf(fd_)) tcsetattr(fd_, TCSANOW, &saved_);
+    changed_ = false;
+  }
+  // Whether a signal came that the program did not hold before.
+  bool SignalHeld() const {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      if (sigismember(&pending, signal_number) == 1 &&
+          sigismember(&previous_mask_, signal_number) != 1 && Acts(signal_number)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+  sigset_t previous_mask_{};
+  termios saved_{};
+  bool changed_ = false;
+};
+
+int Key(const termios& settings, int index) {
+  const cc_t key = settings.c_cc[index];
+  return key == _POSIX_VDISABLE ? -1 : key;
+}
+
+EditingKeys EditingKeysOf(const termios& settings) {
+  EditingKeys keys;
+  keys.erase = Key(settings, VERASE);
+  keys.kill = Key(settings, VKILL);
+  keys.end_of_file = Key(settings, VEOF);
+  keys.end_of_line = Key(settings, VEOL);
+#ifdef VEOL2
+  keys.end_of_line2 = Key(settings, VEOL2);
+#endif
+  if ((settings.c_lflag & IEXTEN) != 0) {
+    keys.word_erase = Key(settings, VWERASE);
+#ifdef VLNEXT
+    keys.literal_next = Key(settings, VLNEXT);
+#endif
+  }
+#ifdef IUTF8
+  keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+#endif
+  return keys;
+}
+
+int Waiting(int fd) {
+  int count = 0;
+  return ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
+}
+
+// Whether a whole line or an end of file waits to be read: what a read in canonical mode
+// would give without waiting.
+bool LineWaits(int fd) {
+  pollfd entry{fd, POLLIN, 0};
+  return poll(&entry, 1, 0) > 0;
+}
+
+class PosixWidthProbe : public WidthProbe {
+ public:
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input, std::string glyph)
+      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input), glyph_(std::move(glyph)) {}
+  ~PosixWidthProbe() override {
+    if (own_fd_) close(fd_);
+  }
+  PosixWidthProbe(const PosixWidthProbe&) = delete;
+  PosixWidthProbe& operator=(const PosixWidthProbe&) = delete;
+
+  bool AsksInput() const override { return asks_input_; }
+
+  std::optional<ProbeOutcome> TryNow() override {
+    if (!ForegroundOf(fd_)) return std::nullopt;
+    HeldTerminal held(fd_);
+    termios settings{};
+    if (tcgetattr(fd_, &settings) != 0) return std::nullopt;
+    const bool canonical = (settings.c_lflag & ICANON) != 0;
+    if (canonical ? LineWaits(fd_) : Waiting(fd_) > 0) return std::nullopt;
+    termios quiet = settings;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    if (!held.Change(settings, quiet)) return std::nullopt;
+    // Out of canonical mode a line partly typed counts too: it is the dialogue's, but nobody
+    // else's to take.
+    if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
+
+    ProbeOutcome outcome;
+    std::string typed;
+    Await(held, outcome.answers, typed);
+    held.Restore();
+
+    const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
+    if (!positions.empty()) outcome.start_column = positions[0].column;
+    if (positions.size() >= 2) {
+      if (FitsBeforeTheMargin(positions[0])) {
+        outcome.ambiguous_width = MovedColumns(positions);
+      } else {
+        outcome.ask_again = true;
+      }
+    }
+    outcome.owed_answers = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
+                           (outcome.answers.AttributesSeen() ? 1 : 0);
+    if (outcome.owed_answers == 0) outcome.answers.Release(typed);
+    if (asks_input_) {
+      LineEditor editor(EditingKeysOf(settings));
+      editor.Take(typed);
+      outcome.finished = editor.Finished();
+      outcome.open_line = editor.Open();
+      outcome.ended = editor.Ended();
+    }
+    return outcome;
+  }
+
+ private:
+  // Whether a glyph written at `position` leaves the cursor where its width shows: its two
+  // columns and the one after them on the line. A terminal that tells no width passes.
+  bool FitsBeforeTheMargin(const AnswerReader::Position& position) const {
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return true;
+    return position.column + 2 <= size.ws_col;
+  }
+
+  // Sends the requests and reads until the attributes come, the time is up or a signal waits.
+  void Await(const HeldTerminal& held, AnswerReader& answers, std::string& typed) {
+    const std::string request =
+        "\x1b"
+        "7"
+        "\x1b[6n" +
+        glyph_ +
+        "\x1b[6n"
+        "\x1b"
+        "8"
+        "\x1b[K"
+        "\x1b[c";
+    if (!WriteAll(STDOUT_FILENO, request)) return;
+    const auto start = Clock::now();
+    auto last_byte = start;
+    while (!answers.AttributesSeen() && !held.SignalHeld()) {
+      const auto now = Clock::now();
+      auto end = start + kDeadline;
+      if (answers.Holding())
+        end = std::max(end, std::min(last_byte + kAnswerGap, start + kLongestWait));
+      if (now >= end) break;
+      const auto left = std::chrono::duration_cast<milliseconds>(end - now) + milliseconds(1);
+      pollfd entry{fd_, POLLIN, 0};
+      const int ready = poll(&entry, 1, static_cast<int>(std::min(left, kSignalCheck).count()));
+      if (ready < 0 && errno != EINTR) break;
+      if (ready <= 0) continue;
+      if ((entry.revents & POLLIN) == 0) break;
+      char chunk[256];
+      const ssize_t count = read(fd_, chunk, sizeof chunk);
+      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (count <= 0) break;
+      last_byte = Clock::now();
+      answers.Take(std::string_view(chunk, static_cast<size_t>(count)), typed);
+    }
+  }
+
+  int fd_;
+  bool own_fd_;
+  bool asks_input_;
+  std::string glyph_;
+};
+
+}  // namespace
+
+std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view glyph, bool reads_input) {
+  if (!TerminalCanAnswer()) return nullptr;
+  if (IsTerminal(StandardStream::kInput) &&
+      SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
+    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, std::string(glyph));
+  }
+  // /dev/tty is the controlling terminal, which standard output is when it belongs to this
+  // session.
+  if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixWidthProbe>(fd, true, false, std::string(glyph));
+}
+
+}  // namespace terminal
