@@ -34,6 +34,9 @@ constexpr std::string_view kHelp[] = {
     "                  how wide the terminal, or whatever shows the --charset text,",
     "                  shows box-drawing glyphs (East Asian ambiguous characters);",
     "                  a terminal is then not asked",
+    "      --line-end=lf|crlf",
+    "                  end the lines in pipes and files with LF, or with CR LF",
+    "                  (the default)",
     "  -h, --help      show this help and exit",
     "      --version   show the version and exit",
     "",
@@ -66,7 +69,7 @@ constexpr std::string_view kLicence[] = {
 
 // The options, long and short. One with a value takes it as --NAME=VALUE or as the next
 // argument; a short name is for an option without a value, so that letters group.
-enum class OptionName { kHelp, kVersion, kCharset, kAmbiguousWidth };
+enum class OptionName { kHelp, kVersion, kCharset, kAmbiguousWidth, kLineEnd };
 struct Option {
   OptionName name;
   std::string_view long_name;  // after "--"
@@ -78,14 +81,18 @@ constexpr Option kOptions[] = {
     {OptionName::kVersion, "version", '\0', false},
     {OptionName::kCharset, "charset", '\0', true},
     {OptionName::kAmbiguousWidth, "ambiguous-width", '\0', true},
+    {OptionName::kLineEnd, "line-end", '\0', true},
 };
 
-// The values of --ambiguous-width and the columns each stands for.
-struct WidthName {
+// The values an option takes from a list, and what each stands for.
+struct Choice {
   std::string_view name;
-  int columns;
+  int value;
 };
-constexpr WidthName kWidthNames[] = {{"narrow", 1}, {"wide", 2}};
+// --ambiguous-width: the columns of an ambiguous character.
+constexpr Choice kWidthChoices[] = {{"narrow", 1}, {"wide", 2}};
+// --line-end: whether pipes and files get LF line ends.
+constexpr Choice kLineEndChoices[] = {{"crlf", 0}, {"lf", 1}};
 static_assert(std::ranges::none_of(kOptions, [](const Option& o) {
   return o.short_name != '\0' && o.takes_value;
 }));
@@ -151,8 +158,8 @@ class CommandLineReader {
     }
     for (const std::string_view argument : number_arguments) {
       const std::optional<int32_t> number = ParseNumber(argument);
-      if (!number) return UsageError("invalid number: " + Quoted(argument));
-      if (*number < 1) return UsageError("number below 1: " + Quoted(argument));
+      if (!number) return Failed("invalid number: " + Quoted(argument));
+      if (*number < 1) return Failed("number below 1: " + Quoted(argument));
       invocation_.numbers.push_back(*number);
     }
     if (!invocation_.numbers.empty()) invocation_.action = Invocation::Action::kDrawNumbers;
@@ -160,16 +167,19 @@ class CommandLineReader {
   }
 
  private:
-  static Invocation UsageError(std::string problem) {
-    Invocation invocation;
-    invocation.action = Invocation::Action::kUsageError;
-    invocation.problem = std::move(problem);
-    return invocation;
+  // A usage error, which keeps the line ends of the options read before it.
+  Invocation Failed(std::string problem, std::string detail = {}) {
+    Invocation failed;
+    failed.action = Invocation::Action::kUsageError;
+    failed.problem = std::move(problem);
+    failed.detail = std::move(detail);
+    failed.lf_line_ends = invocation_.lf_line_ends;
+    invocation_ = std::move(failed);
+    return invocation_;
   }
 
   bool Fault(std::string problem, std::string detail = {}) {
-    invocation_ = UsageError(std::move(problem));
-    invocation_.detail = std::move(detail);
+    Failed(std::move(problem), std::move(detail));
     return true;
   }
 
@@ -220,22 +230,34 @@ class CommandLineReader {
         if (!charset_usable_(value)) return Fault("unsupported character set: " + Quoted(value));
         invocation_.charset = value;
         return false;
-      case OptionName::kAmbiguousWidth: {
-        const WidthName* width = std::ranges::find(kWidthNames, value, &WidthName::name);
-        if (width == std::ranges::end(kWidthNames)) {
-          std::string valid = "Valid arguments are:";
-          for (const WidthName& each : kWidthNames) {
-            valid += (&each == kWidthNames ? " " : ", ") + Quoted(each.name);
-          }
-          return Fault("invalid argument " + Quoted(value) + " for '--" +
-                           std::string(option.long_name) + "'",
-                       std::move(valid));
-        }
-        invocation_.ambiguous_width = width->columns;
+      case OptionName::kAmbiguousWidth:
+        return !Chosen(option, value, kWidthChoices, invocation_.ambiguous_width);
+      case OptionName::kLineEnd: {
+        int lf = 0;
+        if (!Chosen(option, value, kLineEndChoices, lf)) return true;
+        invocation_.lf_line_ends = lf != 0;
         return false;
       }
     }
     return false;
+  }
+
+  // Sets `chosen` to the value that `value` names in `choices`; false after a fault.
+  template <size_t N>
+  bool Chosen(const Option& option, std::string_view value, const Choice (&choices)[N],
+              int& chosen) {
+    const Choice* choice = std::ranges::find(choices, value, &Choice::name);
+    if (choice == std::ranges::end(choices)) {
+      std::string valid = "Valid arguments are:";
+      for (const Choice& each : choices) {
+        valid += (&each == choices ? " " : ", ") + Quoted(each.name);
+      }
+      Fault("invalid argument " + Quoted(value) + " for '--" + std::string(option.long_name) + "'",
+            std::move(valid));
+      return false;
+    }
+    chosen = choice->value;
+    return true;
   }
 
   std::vector<std::string_view> arguments_;

@@ -15,6 +15,7 @@ struct Invocation {
   std::vector<int32_t> numbers;  // for kDrawNumbers
   std::string charset;           // --charset, empty when not given
   int ambiguous_width = 0;       // --ambiguous-width: 1 narrow, 2 wide; 0 when not given
+  bool lf_line_ends = false;     // --line-end=lf: pipes and files get LF in place of CR LF
   // For kUsageError: what is wrong, without the program's name, and a line telling more (the
   // valid values), empty for none.
   std::string problem;

@@ -28,6 +28,7 @@ struct ParseCase {
   std::string problem = {};  // for a usage error
   std::vector<int32_t> numbers = {};
   std::string charset = {};
+  bool lf_line_ends = false;
 };
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
@@ -39,6 +40,7 @@ TEST_P(ParseCommandLineTest, DecidesTheRun) {
   EXPECT_EQ(invocation.problem, c.problem);
   EXPECT_EQ(invocation.numbers, c.numbers);
   EXPECT_EQ(invocation.charset, c.charset);
+  EXPECT_EQ(invocation.lf_line_ends, c.lf_line_ends);
 }
 
 const std::string kCharsetNeedsName = "option '--charset' requires an argument";
@@ -132,7 +134,48 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::kUsageError,
                   "unrecognized option '--help=yes'"},
         ParseCase{"NoAbbreviation", {"--hel"}, Action::kUsageError, "unrecognized option '--hel'"},
-        ParseCase{"NoShortVersion", {"-v"}, Action::kUsageError, "invalid option -- 'v'"}),
+        ParseCase{"NoShortVersion", {"-v"}, Action::kUsageError, "invalid option -- 'v'"},
+        ParseCase{"LfLineEnds", {"--line-end=lf", "2"}, Action::kDrawNumbers, "", {2}, "", true},
+        ParseCase{"LfLineEndsApart", {"--line-end", "lf"}, Action::kDialogue, "", {}, "", true},
+        ParseCase{"LastLineEndCounts",
+                  {"--line-end=lf", "--line-end=crlf", "3"},
+                  Action::kDrawNumbers,
+                  "",
+                  {3}},
+        ParseCase{"LfAfterCrLf",
+                  {"--line-end", "crlf", "--line-end=lf"},
+                  Action::kDialogue,
+                  "",
+                  {},
+                  "",
+                  true},
+        ParseCase{"LineEndNotKnown",
+                  {"--line-end=LF"},
+                  Action::kUsageError,
+                  "invalid argument 'LF' for '--line-end'"},
+        // A usage error keeps the line ends asked for before it, for its own message.
+        ParseCase{"UnknownAfterLfLineEnds",
+                  {"--line-end=lf", "--bogus"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus'",
+                  {},
+                  "",
+                  true},
+        ParseCase{"BadNumberAfterLfLineEnds",
+                  {"0", "--line-end=lf"},
+                  Action::kUsageError,
+                  "number below 1: '0'",
+                  {},
+                  "",
+                  true},
+        ParseCase{"LfLineEndsAfterUnknown",
+                  {"--bogus", "--line-end=lf"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus'"},
+        ParseCase{"LineEndWithoutValue",
+                  {"--line-end="},
+                  Action::kUsageError,
+                  "option '--line-end' requires an argument"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 }  // namespace
