@@ -4,59 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "dialogue/help.h"
 #include "runtime/number_syntax.h"
 #include "runtime/text_input.h"
 
 namespace dialogue {
 namespace {
-
-// Plain ASCII, one line of text each, so that every console shows them alike.
-constexpr std::string_view kHelp[] = {
-    "Usage: bracket [OPTION]... [N]...",
-    "Draw knockout brackets for the entrants 1 to N, lying on their side.",
-    "",
-    "With numbers, bracket draws the bracket for each N in turn, with one empty line",
-    "between two, and reads no input. Without, it asks for n (its prompt, in",
-    "Japanese, asks for n and notes that entering 1 ends the program), draws the",
-    "bracket for n, and asks again until the number entered is 1 or less. The range",
-    "of entrants is halved again and again, the upper half taking the extra entrant",
-    "of an odd count; each row starts with its path of halvings, S for an upper half",
-    "and L for a lower one.",
-    "",
-    "Numbers: decimal with an optional sign, or hexadecimal after $, x, X or 0x (at",
-    "most eight significant digits). On the command line each N must be at least 1.",
-    "Asked for, one number a line; the rest of the line is discarded; 1 or less,",
-    "Ctrl+D on a terminal (Ctrl+Z on Windows) or the end of the input ends it.",
-    "",
-    "  --charset=NAME  write the text in character set NAME (UTF-8, EUC-JP, ...),",
-    "                  each character kept as wide as on a code page 932 console",
-    "      --ambiguous-width=narrow|wide",
-    "                  how wide the terminal, or whatever shows the --charset text,",
-    "                  shows box-drawing glyphs (East Asian ambiguous characters);",
-    "                  a terminal is then not asked",
-    "      --line-end=lf|crlf",
-    "                  end the lines in pipes and files with LF, or with CR LF",
-    "                  (the default)",
-    "  -h, --help      show this help and exit",
-    "      --version   show the version and exit",
-    "",
-    "Output: code page 932 (Shift_JIS) with CR LF line ends to pipes and files; a",
-    "terminal is shown the text in its locale's character set (UTF-8 where the",
-    "locale names none), and LC_ALL=ja_JP.SJIS shows it the bytes unchanged.",
-    "The terminal is asked how wide it shows box-drawing glyphs, only when nothing",
-    "typed waits there; keys typed during that second reach the dialogue (with",
-    "numbers, or input from elsewhere, they are dropped). What the screen did not",
-    "show of the input is written after its prompt.",
-    "",
-    "Examples:",
-    "  bracket 16 > bracket.txt        the bracket for 16, in code page 932",
-    "  bracket --charset=UTF-8 5 8     the brackets for 5 and 8, in UTF-8",
-    "",
-    "Exit status: 0 after a normal end; 1 when a line holds something that is not a",
-    "number, or reading or writing fails, with a report; 2 for a usage error. A run",
-    "with numbers, --help or --version whose reader has gone ends as a filter does:",
-    "by SIGPIPE, or where that is ignored (and on Windows) with 1 and no report.",
-};
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".
@@ -276,6 +229,15 @@ Invocation ParseCommandLine(int argc, const char* const* argv,
 }
 
 std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end); }
+
+std::vector<std::string> OptionSpellings() {
+  std::vector<std::string> spellings;
+  for (const Option& option : kOptions) {
+    spellings.push_back("--" + std::string(option.long_name));
+    if (option.short_name != '\0') spellings.push_back(std::string{'-', option.short_name});
+  }
+  return spellings;
+}
 
 std::string VersionText(std::string_view line_end) {
   return "bracket " + std::string(kProgramVersion) + std::string(line_end) +

@@ -29,6 +29,9 @@ struct Invocation {
 Invocation ParseCommandLine(int argc, const char* const* argv,
                             const std::function<bool(std::string_view)>& charset_usable);
 
+// Every option as it is written: "--" and its long name, and "-" and its short one.
+std::vector<std::string> OptionSpellings();
+
 // The text of --help and of --version, with the given line end.
 std::string HelpText(std::string_view line_end);
 std::string VersionText(std::string_view line_end);

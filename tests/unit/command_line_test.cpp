@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,5 +183,67 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::kUsageError,
                   "option '--line-end' requires an argument"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// --help reads at a glance: at most 24 lines of at most 79 columns, in plain ASCII, and its
+// options table holds every option the command line takes, and no other.
+TEST(HelpTest, FitsOneScreenAndNamesEveryOption) {
+  const std::string help = dialogue::HelpText("\n");
+  ASSERT_TRUE(help.ends_with("\n"));
+  const std::vector<std::string> lines = Lines(help);
+  EXPECT_LE(lines.size(), 24u);
+  std::set<std::string> named;
+  const std::regex option_line(R"(^ +(-[^ ].*?)(  .*)?$)");
+  const std::regex spelling(R"(--?[a-z][a-z-]*)");
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    for (const char c : line) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << line;
+    std::smatch match;
+    if (!std::regex_match(line, match, option_line)) continue;
+    const std::string options = match[1];
+    for (auto it = std::sregex_iterator(options.begin(), options.end(), spelling);
+         it != std::sregex_iterator(); ++it) {
+      named.insert(it->str());
+    }
+  }
+  const std::vector<std::string> spellings = dialogue::OptionSpellings();
+  EXPECT_EQ(named, std::set<std::string>(spellings.begin(), spellings.end()));
+}
+
+// The manual page, where the details are, describes every option too: each has a tagged
+// paragraph whose tag names it.
+TEST(HelpTest, ManualPageDescribesEveryOption) {
+  std::ifstream file(BRACKET_SOURCE_DIR "/packaging/bracket.1.in");
+  const std::vector<std::string> page = Lines({std::istreambuf_iterator<char>(file), {}});
+  ASSERT_FALSE(page.empty());
+  std::vector<std::string> tags;
+  for (size_t i = 1; i < page.size(); ++i) {
+    if (page[i - 1] == ".TP") tags.push_back(page[i]);
+  }
+  for (const std::string& option : dialogue::OptionSpellings()) {
+    std::string written;  // as the page writes it, each "-" escaped
+    for (const char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    const bool tagged = std::ranges::any_of(tags, [&written](const std::string& tag) {
+      for (size_t at = tag.find(written); at != std::string::npos; at = tag.find(written, at + 1)) {
+        const size_t end = at + written.size();
+        if (end == tag.size() ||
+            !(std::isalpha(static_cast<unsigned char>(tag[end])) || tag[end] == '\\')) {
+          return true;
+        }
+      }
+      return false;
+    });
+    EXPECT_TRUE(tagged) << option << " has no paragraph of its own in the manual page";
+  }
+}
 
 }  // namespace
