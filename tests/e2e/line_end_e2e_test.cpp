@@ -14,6 +14,7 @@
 
 #include "cp932.h"
 #include "expected_rows.h"
+#include "lf_line_ends.h"
 #include "platform.h"
 #include "process.h"
 
@@ -22,16 +23,6 @@ namespace {
 
 using namespace testing_support;
 using namespace std::chrono_literals;
-
-// The bytes with every CR LF written as an LF; a CR or an LF alone stays.
-std::string WithLf(const std::string& bytes) {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out.push_back(bytes[i]);
-  }
-  return out;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -8,21 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "lf_line_ends.h"
 #include "memory_stream.h"
 
 namespace {
 
 using testing_support::MemorySink;
-
-// The bytes with every CR LF written as an LF.
-std::string WithLf(const std::string& bytes) {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out.push_back(bytes[i]);
-  }
-  return out;
-}
+using testing_support::WithLf;
 
 std::string Joined(const std::vector<std::string>& writes) {
   std::string joined;
