@@ -4,56 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include "dialogue/help.h"
 #include "runtime/number_syntax.h"
 #include "runtime/text_input.h"
 
 namespace dialogue {
 namespace {
-
-// Plain ASCII, one line of text each, so that every console shows them alike.
-constexpr std::string_view kHelp[] = {
-    "Usage: bracket [OPTION]... [N]...",
-    "Draw knockout brackets for the entrants 1 to N, lying on their side.",
-    "",
-    "With numbers, bracket draws the bracket for each N in turn, with one empty line",
-    "between two, and reads no input. Without, it asks for n (its prompt, in",
-    "Japanese, asks for n and notes that entering 1 ends the program), draws the",
-    "bracket for n, and asks again until the number entered is 1 or less. The range",
-    "of entrants is halved again and again, the upper half taking the extra entrant",
-    "of an odd count; each row starts with its path of halvings, S for an upper half",
-    "and L for a lower one.",
-    "",
-    "Numbers: decimal with an optional sign, or hexadecimal after $, x, X or 0x (at",
-    "most eight significant digits). On the command line each N must be at least 1.",
-    "Asked for, one number a line; the rest of the line is discarded; 1 or less,",
-    "Ctrl+D on a terminal (Ctrl+Z on Windows) or the end of the input ends it.",
-    "",
-    "  --charset=NAME  write the text in character set NAME (UTF-8, EUC-JP, ...),",
-    "                  each character kept as wide as on a code page 932 console",
-    "      --ambiguous-width=narrow|wide",
-    "                  how wide the terminal, or whatever shows the --charset text,",
-    "                  shows box-drawing glyphs (East Asian ambiguous characters);",
-    "                  a terminal is then not asked",
-    "  -h, --help      show this help and exit",
-    "      --version   show the version and exit",
-    "",
-    "Output: code page 932 (Shift_JIS) with CR LF line ends to pipes and files; a",
-    "terminal is shown the text in its locale's character set (UTF-8 where the",
-    "locale names none), and LC_ALL=ja_JP.SJIS shows it the bytes unchanged.",
-    "The terminal is asked how wide it shows box-drawing glyphs, only when nothing",
-    "typed waits there; keys typed during that second reach the dialogue (with",
-    "numbers, or input from elsewhere, they are dropped). What the screen did not",
-    "show of the input is written after its prompt.",
-    "",
-    "Examples:",
-    "  bracket 16 > bracket.txt        the bracket for 16, in code page 932",
-    "  bracket --charset=UTF-8 5 8     the brackets for 5 and 8, in UTF-8",
-    "",
-    "Exit status: 0 after a normal end; 1 when a line holds something that is not a",
-    "number, or reading or writing fails, with a report; 2 for a usage error. A run",
-    "with numbers, --help or --version whose reader has gone ends as a filter does:",
-    "by SIGPIPE, or where that is ignored (and on Windows) with 1 and no report.",
-};
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".
@@ -66,7 +22,7 @@ constexpr std::string_view kLicence[] = {
 
 // The options, long and short. One with a value takes it as --NAME=VALUE or as the next
 // argument; a short name is for an option without a value, so that letters group.
-enum class OptionName { kHelp, kVersion, kCharset, kAmbiguousWidth };
+enum class OptionName { kHelp, kVersion, kCharset, kAmbiguousWidth, kLineEnd };
 struct Option {
   OptionName name;
   std::string_view long_name;  // after "--"
@@ -78,14 +34,18 @@ constexpr Option kOptions[] = {
     {OptionName::kVersion, "version", '\0', false},
     {OptionName::kCharset, "charset", '\0', true},
     {OptionName::kAmbiguousWidth, "ambiguous-width", '\0', true},
+    {OptionName::kLineEnd, "line-end", '\0', true},
 };
 
-// The values of --ambiguous-width and the columns each stands for.
-struct WidthName {
+// The values an option takes from a list, and what each stands for.
+struct Choice {
   std::string_view name;
-  int columns;
+  int value;
 };
-constexpr WidthName kWidthNames[] = {{"narrow", 1}, {"wide", 2}};
+// --ambiguous-width: the columns of an ambiguous character.
+constexpr Choice kWidthChoices[] = {{"narrow", 1}, {"wide", 2}};
+// --line-end: whether pipes and files get LF line ends.
+constexpr Choice kLineEndChoices[] = {{"crlf", 0}, {"lf", 1}};
 static_assert(std::ranges::none_of(kOptions, [](const Option& o) {
   return o.short_name != '\0' && o.takes_value;
 }));
@@ -151,8 +111,8 @@ class CommandLineReader {
     }
     for (const std::string_view argument : number_arguments) {
       const std::optional<int32_t> number = ParseNumber(argument);
-      if (!number) return UsageError("invalid number: " + Quoted(argument));
-      if (*number < 1) return UsageError("number below 1: " + Quoted(argument));
+      if (!number) return Failed("invalid number: " + Quoted(argument));
+      if (*number < 1) return Failed("number below 1: " + Quoted(argument));
       invocation_.numbers.push_back(*number);
     }
     if (!invocation_.numbers.empty()) invocation_.action = Invocation::Action::kDrawNumbers;
@@ -160,16 +120,19 @@ class CommandLineReader {
   }
 
  private:
-  static Invocation UsageError(std::string problem) {
-    Invocation invocation;
-    invocation.action = Invocation::Action::kUsageError;
-    invocation.problem = std::move(problem);
-    return invocation;
+  // A usage error, which keeps the line ends of the options read before it.
+  Invocation Failed(std::string problem, std::string detail = {}) {
+    Invocation failed;
+    failed.action = Invocation::Action::kUsageError;
+    failed.problem = std::move(problem);
+    failed.detail = std::move(detail);
+    failed.lf_line_ends = invocation_.lf_line_ends;
+    invocation_ = std::move(failed);
+    return invocation_;
   }
 
   bool Fault(std::string problem, std::string detail = {}) {
-    invocation_ = UsageError(std::move(problem));
-    invocation_.detail = std::move(detail);
+    Failed(std::move(problem), std::move(detail));
     return true;
   }
 
@@ -220,22 +183,34 @@ class CommandLineReader {
         if (!charset_usable_(value)) return Fault("unsupported character set: " + Quoted(value));
         invocation_.charset = value;
         return false;
-      case OptionName::kAmbiguousWidth: {
-        const WidthName* width = std::ranges::find(kWidthNames, value, &WidthName::name);
-        if (width == std::ranges::end(kWidthNames)) {
-          std::string valid = "Valid arguments are:";
-          for (const WidthName& each : kWidthNames) {
-            valid += (&each == kWidthNames ? " " : ", ") + Quoted(each.name);
-          }
-          return Fault("invalid argument " + Quoted(value) + " for '--" +
-                           std::string(option.long_name) + "'",
-                       std::move(valid));
-        }
-        invocation_.ambiguous_width = width->columns;
+      case OptionName::kAmbiguousWidth:
+        return !Chosen(option, value, kWidthChoices, invocation_.ambiguous_width);
+      case OptionName::kLineEnd: {
+        int lf = 0;
+        if (!Chosen(option, value, kLineEndChoices, lf)) return true;
+        invocation_.lf_line_ends = lf != 0;
         return false;
       }
     }
     return false;
+  }
+
+  // Sets `chosen` to the value that `value` names in `choices`; false after a fault.
+  template <size_t N>
+  bool Chosen(const Option& option, std::string_view value, const Choice (&choices)[N],
+              int& chosen) {
+    const Choice* choice = std::ranges::find(choices, value, &Choice::name);
+    if (choice == std::ranges::end(choices)) {
+      std::string valid = "Valid arguments are:";
+      for (const Choice& each : choices) {
+        valid += (&each == choices ? " " : ", ") + Quoted(each.name);
+      }
+      Fault("invalid argument " + Quoted(value) + " for '--" + std::string(option.long_name) + "'",
+            std::move(valid));
+      return false;
+    }
+    chosen = choice->value;
+    return true;
   }
 
   std::vector<std::string_view> arguments_;
@@ -254,6 +229,15 @@ Invocation ParseCommandLine(int argc, const char* const* argv,
 }
 
 std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end); }
+
+std::vector<std::string> OptionSpellings() {
+  std::vector<std::string> spellings;
+  for (const Option& option : kOptions) {
+    spellings.push_back("--" + std::string(option.long_name));
+    if (option.short_name != '\0') spellings.push_back(std::string{'-', option.short_name});
+  }
+  return spellings;
+}
 
 std::string VersionText(std::string_view line_end) {
   return "bracket " + std::string(kProgramVersion) + std::string(line_end) +

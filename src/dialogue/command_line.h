@@ -15,6 +15,7 @@ struct Invocation {
   std::vector<int32_t> numbers;  // for kDrawNumbers
   std::string charset;           // --charset, empty when not given
   int ambiguous_width = 0;       // --ambiguous-width: 1 narrow, 2 wide; 0 when not given
+  bool lf_line_ends = false;     // --line-end=lf: pipes and files get LF in place of CR LF
   // For kUsageError: what is wrong, without the program's name, and a line telling more (the
   // valid values), empty for none.
   std::string problem;
@@ -27,6 +28,9 @@ struct Invocation {
 // did. `charset_usable` tells whether a --charset name can be written.
 Invocation ParseCommandLine(int argc, const char* const* argv,
                             const std::function<bool(std::string_view)>& charset_usable);
+
+// Every option as it is written: "--" and its long name, and "-" and its short one.
+std::vector<std::string> OptionSpellings();
 
 // The text of --help and of --version, with the given line end.
 std::string HelpText(std::string_view line_end);

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   runtime::PrepareProcess(gone_reader);
   request.charset = invocation.charset;
   request.ambiguous_width = invocation.ambiguous_width;
+  request.lf_line_ends = invocation.lf_line_ends;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||
                     invocation.action == Invocation::Action::kDrawNumbers;

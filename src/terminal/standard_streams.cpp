@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "charset/charset_name.h"
+#include "runtime/lf_line_end_sink.h"
 #include "runtime/os.h"
 #include "terminal/locale_charset.h"
 #include "terminal/probed_terminal_source.h"
@@ -73,11 +74,14 @@ std::unique_ptr<runtime::ByteSink> OnTerminal(StandardStream stream,
   return rendered;
 }
 
-// A pipe or file: the program's bytes, or converted into the set asked for.
+// A pipe or file: the program's bytes, or converted into the set asked for; with LF line ends
+// when asked for, the line ends changed last, on the bytes as they go out.
 std::unique_ptr<runtime::ByteSink> Plain(std::unique_ptr<runtime::ByteSink> sink,
                                          const Request& request,
                                          std::shared_ptr<charset::CodePageConverter> converter) {
-  if (sink == nullptr || converter == nullptr) return sink;
+  if (sink == nullptr) return sink;
+  if (request.lf_line_ends) sink = std::make_unique<runtime::LfLineEndSink>(std::move(sink));
+  if (converter == nullptr) return sink;
   const int width = DefaultWidth(request, converter.get());
   return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width);
 }

@@ -9,17 +9,19 @@
 #include "terminal/width_probe.h"
 
 // Opening the standard streams, each shown in its character set: pipes and files get code page
-// 932 unless another set is asked for; a terminal is shown the text in the set asked for, else
-// in its own, measured for the width it gives ambiguous characters.
+// 932 unless another set is asked for, with CR LF line ends unless LF ones are; a terminal is
+// shown the text in the set asked for, else in its own, measured for the width it gives
+// ambiguous characters.
 namespace terminal {
 
 struct Request {
   std::string charset;  // the set asked for on the command line; empty for none
   // Its converter, opened when the name was checked; null for the Shift_JIS family.
   std::shared_ptr<charset::CodePageConverter> converter;
-  bool reads_input = true;  // whether the program reads standard input
-  bool measure = true;      // whether a terminal is asked for its ambiguous width
-  int ambiguous_width = 0;  // the columns of ambiguous characters, as given; 0 when not given
+  bool reads_input = true;    // whether the program reads standard input
+  bool measure = true;        // whether a terminal is asked for its ambiguous width
+  int ambiguous_width = 0;    // the columns of ambiguous characters, as given; 0 when not given
+  bool lf_line_ends = false;  // whether pipes and files get an LF for each CR LF
 };
 
 struct Streams {

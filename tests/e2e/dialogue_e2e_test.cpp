@@ -356,7 +356,8 @@ TEST(CommandLineTest, HelpAndVersionAnswerWithoutTheDialogue) {
     EXPECT_TRUE(help.output.starts_with("Usage: bracket [OPTION]... [N]..." + line_end))
         << help.output;
     EXPECT_NE(help.output.find("  --charset=NAME  "), std::string::npos);
-    EXPECT_NE(help.output.find("  bracket 16 > bracket.txt"), std::string::npos);
+    EXPECT_NE(help.output.find("  --line-end=lf|crlf  "), std::string::npos);
+    EXPECT_TRUE(help.output.ends_with("man bracket" + line_end)) << help.output;
     EXPECT_TRUE(IsAscii(help.output));
     EXPECT_EQ(help.error_output, "");
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Types into a real interactive bash with bash-completion loaded and bracket's completion, and
 checks what bash completes and lists: the options (every long option the help names), the values
-of --ambiguous-width, set names after --charset= and after --charset as a word of its own.
+of --ambiguous-width and --line-end, set names after --charset= and after --charset as a word of
+its own.
 Waits for what bash shows, with a deadline; exits 77 (skipped) where bash-completion is missing.
 Usage: check_completion.py PROGRAM COMPLETION_FILE"""
 import os
@@ -82,6 +83,9 @@ def main():
     shell.complete("bracket --charset ISO-8859-1\t", r"ISO-8859-15")
     shell.complete("bracket --ambiguous-width=\t", r"narrow\s+wide")
     shell.complete("bracket --ambiguous-width w\t", r"ide ")
+    shell.complete("bracket --line-end=\t", r"crlf\s+lf")
+    shell.complete("bracket --line-end c\t", r"rlf ")
+    shell.complete("bracket --li\t", r"ne-end=")
     listed = shell.complete("bracket --\t", re.escape("--version") + r"[\s\S]*" + re.escape(PROMPT))
     for option in long_options(program):
         if option not in listed:

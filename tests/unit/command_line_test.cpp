@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,7 @@ struct ParseCase {
   std::string problem = {};  // for a usage error
   std::vector<int32_t> numbers = {};
   std::string charset = {};
+  bool lf_line_ends = false;
 };
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
@@ -39,6 +46,7 @@ TEST_P(ParseCommandLineTest, DecidesTheRun) {
   EXPECT_EQ(invocation.problem, c.problem);
   EXPECT_EQ(invocation.numbers, c.numbers);
   EXPECT_EQ(invocation.charset, c.charset);
+  EXPECT_EQ(invocation.lf_line_ends, c.lf_line_ends);
 }
 
 const std::string kCharsetNeedsName = "option '--charset' requires an argument";
@@ -132,7 +140,110 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::kUsageError,
                   "unrecognized option '--help=yes'"},
         ParseCase{"NoAbbreviation", {"--hel"}, Action::kUsageError, "unrecognized option '--hel'"},
-        ParseCase{"NoShortVersion", {"-v"}, Action::kUsageError, "invalid option -- 'v'"}),
+        ParseCase{"NoShortVersion", {"-v"}, Action::kUsageError, "invalid option -- 'v'"},
+        ParseCase{"LfLineEnds", {"--line-end=lf", "2"}, Action::kDrawNumbers, "", {2}, "", true},
+        ParseCase{"LfLineEndsApart", {"--line-end", "lf"}, Action::kDialogue, "", {}, "", true},
+        ParseCase{"LastLineEndCounts",
+                  {"--line-end=lf", "--line-end=crlf", "3"},
+                  Action::kDrawNumbers,
+                  "",
+                  {3}},
+        ParseCase{"LfAfterCrLf",
+                  {"--line-end", "crlf", "--line-end=lf"},
+                  Action::kDialogue,
+                  "",
+                  {},
+                  "",
+                  true},
+        ParseCase{"LineEndNotKnown",
+                  {"--line-end=LF"},
+                  Action::kUsageError,
+                  "invalid argument 'LF' for '--line-end'"},
+        // A usage error keeps the line ends asked for before it, for its own message.
+        ParseCase{"UnknownAfterLfLineEnds",
+                  {"--line-end=lf", "--bogus"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus'",
+                  {},
+                  "",
+                  true},
+        ParseCase{"BadNumberAfterLfLineEnds",
+                  {"0", "--line-end=lf"},
+                  Action::kUsageError,
+                  "number below 1: '0'",
+                  {},
+                  "",
+                  true},
+        ParseCase{"LfLineEndsAfterUnknown",
+                  {"--bogus", "--line-end=lf"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus'"},
+        ParseCase{"LineEndWithoutValue",
+                  {"--line-end="},
+                  Action::kUsageError,
+                  "option '--line-end' requires an argument"}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// --help reads at a glance: at most 24 lines of at most 79 columns, in plain ASCII, and its
+// options table holds every option the command line takes, and no other.
+TEST(HelpTest, FitsOneScreenAndNamesEveryOption) {
+  const std::string help = dialogue::HelpText("\n");
+  ASSERT_TRUE(help.ends_with("\n"));
+  const std::vector<std::string> lines = Lines(help);
+  EXPECT_LE(lines.size(), 24u);
+  std::set<std::string> named;
+  const std::regex option_line(R"(^ +(-[^ ].*?)(  .*)?$)");
+  const std::regex spelling(R"(--?[a-z][a-z-]*)");
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 79u) << line;
+    for (const char c : line) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << line;
+    std::smatch match;
+    if (!std::regex_match(line, match, option_line)) continue;
+    const std::string options = match[1];
+    for (auto it = std::sregex_iterator(options.begin(), options.end(), spelling);
+         it != std::sregex_iterator(); ++it) {
+      named.insert(it->str());
+    }
+  }
+  const std::vector<std::string> spellings = dialogue::OptionSpellings();
+  EXPECT_EQ(named, std::set<std::string>(spellings.begin(), spellings.end()));
+}
+
+// The manual page, where the details are, describes every option too: each has a tagged
+// paragraph whose tag names it.
+TEST(HelpTest, ManualPageDescribesEveryOption) {
+  std::ifstream file(BRACKET_SOURCE_DIR "/packaging/bracket.1.in");
+  const std::vector<std::string> page = Lines({std::istreambuf_iterator<char>(file), {}});
+  ASSERT_FALSE(page.empty());
+  std::vector<std::string> tags;
+  for (size_t i = 1; i < page.size(); ++i) {
+    if (page[i - 1] == ".TP") tags.push_back(page[i]);
+  }
+  for (const std::string& option : dialogue::OptionSpellings()) {
+    std::string written;  // as the page writes it, each "-" escaped
+    for (const char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    const bool tagged = std::ranges::any_of(tags, [&written](const std::string& tag) {
+      for (size_t at = tag.find(written); at != std::string::npos; at = tag.find(written, at + 1)) {
+        const size_t end = at + written.size();
+        if (end == tag.size() ||
+            !(std::isalpha(static_cast<unsigned char>(tag[end])) || tag[end] == '\\')) {
+          return true;
+        }
+      }
+      return false;
+    });
+    EXPECT_TRUE(tagged) << option << " has no paragraph of its own in the manual page";
+  }
+}
 
 }  // namespace
