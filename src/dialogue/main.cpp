@@ -1,3 +1,4 @@
+#include "bracket/glyphs.h"
 #include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
 #include "dialogue/command_line.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   runtime::PrepareProcess(gone_reader);
   request.charset = invocation.charset;
   request.ambiguous_width = invocation.ambiguous_width;
+  request.line_art = bracket::kLineArt;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||
                     invocation.action == Invocation::Action::kDrawNumbers;

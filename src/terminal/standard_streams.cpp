@@ -68,7 +68,7 @@ std::unique_ptr<runtime::ByteSink> OnTerminal(StandardStream stream,
   if (writer.converter == nullptr) return std::move(writer.sink);
   auto rendered =
       std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
-                                      measure ? writer.cursor : nullptr);
+                                      measure ? writer.cursor : nullptr, request.line_art);
   if (rendering != nullptr) *rendering = rendered.get();
   return rendered;
 }
@@ -79,7 +79,8 @@ std::unique_ptr<runtime::ByteSink> Plain(std::unique_ptr<runtime::ByteSink> sink
                                          std::shared_ptr<charset::CodePageConverter> converter) {
   if (sink == nullptr || converter == nullptr) return sink;
   const int width = DefaultWidth(request, converter.get());
-  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width);
+  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width, nullptr,
+                                         request.line_art);
 }
 
 }  // namespace

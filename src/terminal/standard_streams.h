@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "charset/code_page_converter.h"
+#include "charset/line_art.h"
 #include "runtime/byte_stream.h"
 #include "runtime/text_input.h"
 #include "terminal/width_probe.h"
@@ -20,6 +22,8 @@ struct Request {
   bool reads_input = true;  // whether the program reads standard input
   bool measure = true;      // whether a terminal is asked for its ambiguous width
   int ambiguous_width = 0;  // the columns of ambiguous characters, as given; 0 when not given
+  // Characters drawn as ASCII line art in a set that cannot show box drawing.
+  std::span<const charset::LineArt> line_art;
 };
 
 struct Streams {

@@ -146,13 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                      InCharset(kAsk, "EUC-JP"),
                      InCharset(kShownRows5, "EUC-JP"),
                      "EUC-JP"},
-        // A set without the glyph: no probe, and "?" for each column of what it cannot hold.
+        // A set without the glyph: no probe, line art for the glyphs, and "?" for each column
+        // of what else it cannot hold.
         TerminalCase{"Latin1",
                      {"LC_ALL=en_US.ISO-8859-1", "TERM=xterm"},
                      Answer::kNarrow,
                      "",
                      QuestionMarks(Cp932(kAsk)),
-                     QuestionMarks(Cp932(kRows5))}),
+                     kLineArtRows5}),
     [](const testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
 // Pipes and files carry the program's bytes in every locale.
