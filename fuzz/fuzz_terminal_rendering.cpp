@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,11 +26,15 @@ const std::shared_ptr<charset::CodePageConverter>& Utf8() {
   return converter;
 }
 
-// What the terminal is shown for the bytes by the rule, character by character; `dangling` is
-// set when the bytes end in a lead byte, which is shown only at the close.
-std::string ByTheRule(const std::string& bytes, int ambiguous_width, bool* dangling) {
+// What the terminal is shown for the bytes by the rule, character by character, a fill only
+// where more follows on the row; `dangling` is set when the bytes end in a lead byte, which is
+// shown only at the close. `shown_at`, when given, gets for each character's end in the bytes
+// how much of the rendering comes before it.
+std::string ByTheRule(const std::string& bytes, int ambiguous_width, bool* dangling,
+                      std::map<size_t, size_t>* shown_at = nullptr) {
   std::string shown;
   *dangling = false;
+  if (shown_at != nullptr) (*shown_at)[0] = 0;
   for (size_t i = 0; i < bytes.size();) {
     const bool two = charset::IsLeadByte(static_cast<unsigned char>(bytes[i]));
     if (two && i + 1 == bytes.size()) {
@@ -42,12 +47,14 @@ std::string ByTheRule(const std::string& bytes, int ambiguous_width, bool* dangl
     const std::optional<char32_t> code_point = Utf8()->Convert(character, converted);
     if (!code_point) {
       shown.append(character.size(), '?');
-      continue;
+    } else {
+      shown += converted;
+      const bool more_follows = i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n';
+      if (two && more_follows && charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
+        Utf8()->Convert(terminal::FillAfter(*code_point), shown);
+      }
     }
-    shown += converted;
-    if (two && charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
-      Utf8()->Convert(terminal::FillAfter(*code_point), shown);
-    }
+    if (shown_at != nullptr) (*shown_at)[i] = shown.size();
   }
   return shown;
 }
@@ -79,9 +86,10 @@ void CheckWidth(const fuzzing::CutInput& input, int ambiguous_width) {
     }
   }
   Require(screen.sink->Close() == 0, "close");
-  if (!dangling) {
-    Require(screen.terminal->Bytes() == expected + expected, "kept glyphs show as the first time");
-  }
+  bool twice_dangling = false;
+  const std::string twice = ByTheRule(input.bytes + input.bytes, ambiguous_width, &twice_dangling);
+  Require(screen.terminal->Bytes() == twice + (twice_dangling ? "?" : ""),
+          "kept glyphs show as the first time");
 
   // One write on a terminal that takes only part of its rendering, then all of the next one.
   if (expected.empty() || input.cuts.empty()) return;
@@ -91,12 +99,19 @@ void CheckWidth(const fuzzing::CutInput& input, int ambiguous_width) {
   const runtime::WriteOutcome outcome = failing.sink->Write(input.bytes.data(), input.bytes.size());
   Require(outcome.error == 5, "the failure is told");
   Require(failing.terminal->Bytes() == expected.substr(0, limit), "a prefix reached the terminal");
+  // What is counted, with the fills its characters have where they stand.
+  bool unused = false;
+  std::map<size_t, size_t> shown_at;
+  ByTheRule(input.bytes, ambiguous_width, &unused, &shown_at);
+  const auto counted = shown_at.find(outcome.written);
+  Require(counted != shown_at.end(), "what is counted ends a character");
+  Require(counted->second <= limit, "what is counted reached it whole");
+  Require(counted->second + 6 > limit, "short of it by less than the longest character, \"┌─\"");
   bool counted_dangling = false;
-  const std::string counted =
+  const std::string alone =
       ByTheRule(input.bytes.substr(0, outcome.written), ambiguous_width, &counted_dangling);
-  Require(!counted_dangling && counted.size() <= limit, "what is counted reached it whole");
-  Require(counted.size() + 6 > limit, "short of it by less than the longest character, \"┌─\"");
-  Require(expected.compare(0, counted.size(), counted) == 0, "and is the start of the rendering");
+  Require(!counted_dangling && expected.compare(0, alone.size(), alone) == 0,
+          "and is the start of the rendering");
   failing.terminal->FailAfter(SIZE_MAX, 0);
   Require(failing.sink->Write(input.bytes.data(), input.bytes.size()).error == 0, "recovered");
   Require(failing.terminal->Bytes() == expected.substr(0, limit) + expected,

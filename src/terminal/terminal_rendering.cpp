@@ -55,7 +55,8 @@ uint64_t LoadLittleEndian(const unsigned char* bytes) {
 }
 
 // The high bit of each byte of the word that IsPlain does not take. Each byte is worked on in
-// its low seven bits, where no sum carries into the next one.
+// its low seven bits, where no sum carries into the next one. Labels, numbers and line ends are
+// then tested and copied eight bytes at a time, up to the first byte that is not plain.
 uint64_t NotPlain(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kHighBits = 0x80 * kOnes;

@@ -53,6 +53,13 @@ class RenderingSink : public runtime::ByteSink {
   void SetAmbiguousWidth(int width);
 
  private:
+  // What keeps the shown text fast (a large bracket into /dev/null at more than half the speed
+  // of the program's own bytes, bench/run.py; each of the three below, taken out alone, costs
+  // more than that allows): the glyphs kept in one table, copied at a fixed size, runs of four
+  // two-byte characters copied as one, and printable ASCII tested and copied eight bytes at a
+  // time. Copies of a fixed size write past what they count, so the buffer keeps room after
+  // its end (KeepRoom).
+  //
   // How a character is shown, kept in the table below on its first appearance: its bytes, the
   // last `fill` of them its fill. `size` 0 is a character not seen yet, or one whose rendering
   // is longer than the bytes here, converted each time. The fast path copies all of the struct,
@@ -73,7 +80,8 @@ class RenderingSink : public runtime::ByteSink {
 
   // Four two-byte characters in a row, shown as their glyphs are, so that a run of them is
   // copied four at a time, all of the struct as a glyph is: found by their eight bytes, in a slot
-  // that others may hash to. `fill` is the last one's.
+  // that others may hash to. `fill` is the last one's, taken back when a line end follows. A
+  // bracket's rows are mostly such runs. Forgotten with the glyphs when the width changes.
   struct Quad {
     static constexpr size_t kCapacity = 22;
     char bytes[kCapacity];
@@ -138,7 +146,9 @@ class RenderingSink : public runtime::ByteSink {
   // Whether printable ASCII, CR and LF are shown as they are, as in every set of a POSIX
   // terminal (not in the UTF-16 of a Windows console).
   bool plain_ascii_ = false;
-  int carried_ = -1;     // a lead byte whose trail byte has not come yet
+  // A lead byte whose trail byte has not come yet: a full output buffer is delivered wherever
+  // it ends, in the middle of a character too.
+  int carried_ = -1;
   int first_lead_ = -1;  // the carried lead byte that the current write's first byte ends
   size_t write_size_ = 0;
 
