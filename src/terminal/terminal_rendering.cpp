@@ -40,7 +40,7 @@ bool IsLineEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 
 bool IsPlain(unsigned char byte) {
   return static_cast<unsigned char>(byte - kFirstPrintable) <= kLastPrintable - kFirstPrintable ||
-         byte == '\r' || byte == '\n';
+         IsLineEnd(byte);
 }
 
 // Eight bytes, the first one lowest.
