@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "charset/line_art.h"
+
 // The bracket's box-drawing glyphs, two code page 932 bytes each, and its layout.
 namespace bracket {
 
@@ -12,6 +14,19 @@ inline constexpr std::string_view kGlyphLine = "\x84\xA0";         // "│" a ve
 inline constexpr std::string_view kGlyphUpperCorner = "\x84\xA1";  // "┌" corner of an upper half
 inline constexpr std::string_view kGlyphLowerCorner = "\x84\xA4";  // "└" corner of a lower half
 inline constexpr std::string_view kGlyphPairing = "\x84\xA7";      // "┤" content of a pairing
+
+// The glyphs as ASCII line art, for a set that cannot show box drawing: two columns each, as
+// each glyph takes, the second of them its fill (shown only where more follows on the row).
+// "  " no line, "| " line, ".-" upper corner, "`-" lower corner, "+ " pairing; the rows for 3:
+//   " SS         .-1"
+//   " S        .-+"
+//   " SL       | `-2"
+//   "          +"
+//   " L        `-3"
+inline constexpr charset::LineArt kLineArt[] = {
+    {kGlyphNoLine, "  "},      {kGlyphLine, "| "},    {kGlyphUpperCorner, ".-"},
+    {kGlyphLowerCorner, "`-"}, {kGlyphPairing, "+ "},
+};
 
 inline constexpr char kUpperTurn = 'S';
 inline constexpr char kLowerTurn = 'L';

@@ -1,3 +1,4 @@
+#include "bracket/glyphs.h"
 #include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
 #include "dialogue/command_line.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   request.charset = invocation.charset;
   request.ambiguous_width = invocation.ambiguous_width;
   request.lf_line_ends = invocation.lf_line_ends;
+  request.line_art = bracket::kLineArt;
   request.reads_input = invocation.action == Invocation::Action::kDialogue;
   request.measure = invocation.action == Invocation::Action::kDialogue ||
                     invocation.action == Invocation::Action::kDrawNumbers;

@@ -69,7 +69,7 @@ std::unique_ptr<runtime::ByteSink> OnTerminal(StandardStream stream,
   if (writer.converter == nullptr) return std::move(writer.sink);
   auto rendered =
       std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
-                                      measure ? writer.cursor : nullptr);
+                                      measure ? writer.cursor : nullptr, request.line_art);
   if (rendering != nullptr) *rendering = rendered.get();
   return rendered;
 }
@@ -83,7 +83,8 @@ std::unique_ptr<runtime::ByteSink> Plain(std::unique_ptr<runtime::ByteSink> sink
   if (request.lf_line_ends) sink = std::make_unique<runtime::LfLineEndSink>(std::move(sink));
   if (converter == nullptr) return sink;
   const int width = DefaultWidth(request, converter.get());
-  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width);
+  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width, nullptr,
+                                         request.line_art);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "charset/code_page_converter.h"
+#include "charset/line_art.h"
 #include "runtime/byte_stream.h"
 #include "runtime/text_input.h"
 #include "terminal/width_probe.h"
@@ -22,6 +24,8 @@ struct Request {
   bool measure = true;        // whether a terminal is asked for its ambiguous width
   int ambiguous_width = 0;    // the columns of ambiguous characters, as given; 0 when not given
   bool lf_line_ends = false;  // whether pipes and files get an LF for each CR LF
+  // Characters drawn as ASCII line art in a set that cannot show box drawing.
+  std::span<const charset::LineArt> line_art;
 };
 
 struct Streams {

@@ -1,11 +1,11 @@
 #include "terminal/terminal_rendering.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "charset/east_asian_width.h"
 
@@ -23,8 +23,7 @@ constexpr std::string_view kHeavyHorizontal = "\x84\xAA";  // "━"
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kReplacement = "?";  // one for each column of what does not convert
 
-// Printable ASCII, CR and LF: copied as they are wherever the set keeps them so, as every set
-// of a POSIX terminal does (the UTF-16 of a Windows console does not).
+// Printable ASCII, CR and LF: copied as they are wherever the set keeps them so.
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastPrintable = 0x7E;
 
@@ -37,9 +36,11 @@ constexpr std::array<bool, 256> kLead = [] {
   return lead;
 }();
 
+bool IsLineEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
+
 bool IsPlain(unsigned char byte) {
   return static_cast<unsigned char>(byte - kFirstPrintable) <= kLastPrintable - kFirstPrintable ||
-         byte == '\r' || byte == '\n';
+         IsLineEnd(byte);
 }
 
 // Eight bytes, the first one lowest.
@@ -54,7 +55,8 @@ uint64_t LoadLittleEndian(const unsigned char* bytes) {
 }
 
 // The high bit of each byte of the word that IsPlain does not take. Each byte is worked on in
-// its low seven bits, where no sum carries into the next one.
+// its low seven bits, where no sum carries into the next one. Labels, numbers and line ends are
+// then tested and copied eight bytes at a time, up to the first byte that is not plain.
 uint64_t NotPlain(uint64_t word) {
   constexpr uint64_t kOnes = 0x0101010101010101;
   constexpr uint64_t kHighBits = 0x80 * kOnes;
@@ -84,44 +86,32 @@ std::string_view FillAfter(char32_t code_point) {
 
 RenderingSink::RenderingSink(std::unique_ptr<runtime::ByteSink> terminal,
                              std::shared_ptr<charset::CodePageConverter> charset,
-                             int ambiguous_width, CursorColumn* cursor)
+                             int ambiguous_width, CursorColumn* cursor,
+                             std::span<const charset::LineArt> line_art)
     : terminal_(std::move(terminal)),
       charset_(std::move(charset)),
       ambiguous_width_(ambiguous_width),
       cursor_(cursor) {
+  if (!line_art.empty() && charset::NeedsLineArt(*charset_, line_art)) line_art_ = line_art;
+  plain_ascii_ = true;
+  for (int byte = 0; byte < 0x80; ++byte) {
+    if (!IsPlain(static_cast<unsigned char>(byte))) continue;
+    const char character = static_cast<char>(byte);
+    std::string shown;
+    charset_->Convert(std::string_view(&character, 1), shown);
+    plain_ascii_ = plain_ascii_ && shown.size() == 1 && shown[0] == character;
+  }
   ForgetGlyphs();
 }
 
-void RenderingSink::ForgetGlyphs() {
-  single_ = {};
-  // Zeroed, and so glyphs not seen yet and slots not used yet.
-  double_.reset(static_cast<Glyph*>(std::calloc(kTwoByteGlyphs, sizeof(Glyph))));
-  quads_.reset(static_cast<Quad*>(std::calloc(size_t{1} << kQuadSlotBits, sizeof(Quad))));
-  if (double_ == nullptr || quads_ == nullptr) throw std::bad_alloc();
-  long_shown_.clear();
-}
-
-bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& quad) {
-  const Glyph* glyphs[4];
-  size_t size = 0;
-  for (size_t k = 0; k < 4; ++k) {
-    const unsigned char lead = input[2 * k];
-    if (!kLead[lead]) return false;
-    glyphs[k] = &double_[size_t{lead} | size_t{input[2 * k + 1]} << 8];
-    if (glyphs[k]->size == 0) return false;
-    size += glyphs[k]->size;
-  }
-  if (size > Quad::kCapacity) return false;
-  quad.size = 0;
-  for (const Glyph* glyph : glyphs) {
-    std::memcpy(quad.bytes + quad.size, glyph->bytes, glyph->size);
-    quad.size = static_cast<uint8_t>(quad.size + glyph->size);
-  }
-  quad.key = key;
-  return true;
-}
-
 void RenderingSink::Free::operator()(void* table) const { std::free(table); }
+
+void RenderingSink::ForgetGlyphs() {
+  // Zeroed, and so glyphs not seen yet and slots not used yet.
+  glyphs_.reset(static_cast<Glyph*>(std::calloc(size_t{1} << 16, sizeof(Glyph))));
+  quads_.reset(static_cast<Quad*>(std::calloc(size_t{1} << kQuadSlotBits, sizeof(Quad))));
+  if (glyphs_ == nullptr || quads_ == nullptr) throw std::bad_alloc();
+}
 
 void RenderingSink::SetAmbiguousWidth(int width) {
   cursor_ = nullptr;
@@ -132,51 +122,75 @@ void RenderingSink::SetAmbiguousWidth(int width) {
 }
 
 RenderingSink::Glyph& RenderingSink::GlyphOf(unsigned char lead, unsigned char trail) {
-  if (!kLead[lead]) return single_[lead];
-  return double_[lead | trail << 8];
+  return glyphs_[kLead[lead] ? size_t{lead} | size_t{trail} << 8 : size_t{lead}];
 }
 
-std::string_view RenderingSink::Bytes(const Glyph& glyph) const {
-  if (glyph.kind == Glyph::kShort) return {glyph.bytes, glyph.size};
-  uint32_t index = 0;
-  std::memcpy(&index, glyph.bytes, sizeof index);
-  return long_shown_[index];
-}
-
-void RenderingSink::Keep(std::string_view shown, Glyph& glyph) {
-  if (shown.size() <= Glyph::kCapacity) {
-    std::memcpy(glyph.bytes, shown.data(), shown.size());
-    glyph.size = static_cast<uint8_t>(shown.size());
-    glyph.kind = Glyph::kShort;
-    widest_ = std::max(widest_, shown.size());
-    return;
+bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& quad) {
+  const Glyph* glyphs[4];
+  size_t size = 0;
+  for (size_t k = 0; k < 4; ++k) {
+    const unsigned char lead = input[2 * k];
+    if (!kLead[lead]) return false;
+    glyphs[k] = &GlyphOf(lead, input[2 * k + 1]);
+    if (glyphs[k]->size == 0) return false;
+    size += glyphs[k]->size;
   }
-  const auto index = static_cast<uint32_t>(long_shown_.size());
-  long_shown_.emplace_back(shown);
-  std::memcpy(glyph.bytes, &index, sizeof index);
-  glyph.kind = Glyph::kLong;
+  if (size > Quad::kCapacity) return false;
+  quad.size = 0;
+  for (const Glyph* glyph : glyphs) {
+    std::memcpy(quad.bytes + quad.size, glyph->bytes, glyph->size);
+    quad.size = static_cast<uint8_t>(quad.size + glyph->size);
+  }
+  quad.fill = glyphs[3]->fill;
+  quad.key = key;
+  return true;
 }
 
-std::optional<char32_t> RenderingSink::Converted(std::string_view character, std::string& shown) {
-  const std::optional<char32_t> code_point = charset_->Convert(character, shown);
-  if (!code_point) {
-    shown.clear();
-    for (size_t i = 0; i < character.size(); ++i) charset_->Convert(kReplacement, shown);
+RenderingSink::Rendering RenderingSink::Render(std::string_view character) {
+  Rendering rendering;
+  std::string& bytes = rendering.bytes;
+  for (const charset::LineArt& art : line_art_) {
+    if (art.character != character) continue;
+    for (const char ascii : art.ascii) {
+      const size_t before = bytes.size();
+      charset_->Convert(std::string_view(&ascii, 1), bytes);
+      rendering.fill = bytes.size() - before;
+    }
+    return rendering;
   }
-  return code_point;
+  rendering.code_point = charset_->Convert(character, bytes);
+  if (!rendering.code_point) {
+    bytes.clear();
+    for (size_t i = 0; i < character.size(); ++i) charset_->Convert(kReplacement, bytes);
+    return rendering;
+  }
+  if (character.size() == 2 &&
+      charset::CharacterWidth(*rendering.code_point, ambiguous_width_) != 2) {
+    const size_t before = bytes.size();
+    if (!charset_->Convert(FillAfter(*rendering.code_point), bytes)) {
+      charset_->Convert(kSpace, bytes);
+    }
+    rendering.fill = bytes.size() - before;
+  }
+  return rendering;
 }
 
-bool RenderingSink::LearnPlainAscii() {
-  bool plain = true;
-  for (int byte = 0; byte < 0x80; ++byte) {
-    if (!IsPlain(static_cast<unsigned char>(byte))) continue;
-    const char character = static_cast<char>(byte);
-    std::string shown;
-    Converted(std::string_view(&character, 1), shown);
-    Keep(shown, single_[byte]);
-    plain = plain && shown.size() == 1 && shown[0] == character;
-  }
-  return plain;
+void RenderingSink::Keep(std::string_view character, const Rendering& rendering) {
+  if (rendering.bytes.empty() || rendering.bytes.size() > Glyph::kCapacity) return;
+  Glyph& glyph = GlyphOf(static_cast<unsigned char>(character[0]),
+                         static_cast<unsigned char>(character.back()));
+  std::memcpy(glyph.bytes, rendering.bytes.data(), rendering.bytes.size());
+  glyph.size = static_cast<uint8_t>(rendering.bytes.size());
+  glyph.fill = static_cast<uint8_t>(rendering.fill);
+  widest_ = std::max(widest_, rendering.bytes.size());
+}
+
+void RenderingSink::ShowNew(std::string_view character, size_t input_left) {
+  const Rendering rendering = Render(character);
+  Keep(character, rendering);
+  Append(rendering.bytes);
+  owed_fill_ = rendering.fill;
+  KeepRoom(input_left);
 }
 
 void RenderingSink::KeepRoom(size_t input) {
@@ -194,112 +208,53 @@ void RenderingSink::Append(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-bool RenderingSink::ShowUncopied(const char* data, size_t start, size_t length,
-                                 runtime::WriteOutcome* failure) {
-  const bool carried = start == 0 && first_lead_ >= 0;
-  const char character[] = {carried ? static_cast<char>(first_lead_) : data[start],
-                            carried ? data[0] : data[start + length - 1]};
-  const std::string_view bytes(character, carried ? 2 : length);
-  Glyph& glyph =
-      GlyphOf(static_cast<unsigned char>(character[0]), static_cast<unsigned char>(character[1]));
-  const size_t end = start + length;
-  if (glyph.kind != Glyph::kUnseen) {
-    Append(Bytes(glyph));
-    KeepRoom(write_size_ - end);
-    return true;
-  }
-  std::string shown;
-  size_t shown_already = 0;
-  const std::optional<char32_t> code_point = Converted(bytes, shown);
-  if (code_point && bytes.size() == 2) {
-    if (cursor_ != nullptr && charset::IsAmbiguousWidth(*code_point)) {
-      // Measured on this character, shown by itself; its fill, if any, comes with what follows.
-      if (used_ > 0 && !Deliver(data, start, failure)) return false;
-      const std::optional<int> before = cursor_->Column();
-      const runtime::WriteOutcome outcome = terminal_->Write(shown.data(), shown.size());
-      if (outcome.error != 0) {
-        *failure = {start, outcome.error};
-        return false;
-      }
-      const std::optional<int> after = cursor_->Column();
-      const int moved = before && after ? *after - *before : 0;
-      ambiguous_width_ = moved == 2 ? 2 : 1;
-      cursor_ = nullptr;
-      segment_start_ = start;
-      segment_skip_ = shown_already = shown.size();
-    }
-    if (charset::CharacterWidth(*code_point, ambiguous_width_) != 2) {
-      charset_->Convert(FillAfter(*code_point), shown);
-    }
-  }
-  Keep(shown, glyph);
-  Append(std::string_view(shown).substr(shown_already));
-  KeepRoom(write_size_ - end);
-  return true;
-}
-
-bool RenderingSink::Deliver(const char* data, size_t end, runtime::WriteOutcome* failure) {
-  const runtime::WriteOutcome outcome = terminal_->Write(rendered_.data(), used_);
-  used_ = 0;
-  if (outcome.error == 0) {
-    segment_start_ = end;
-    segment_skip_ = 0;
-    return true;
-  }
-  *failure = {InputShown(data, end, outcome.written), outcome.error};
-  return false;
-}
-
-size_t RenderingSink::InputShown(const char* data, size_t end, size_t written) {
-  const auto* input = reinterpret_cast<const unsigned char*>(data);
-  size_t position = segment_start_;
-  size_t shown = 0;  // the rendering of the characters before `position`
-  size_t skip = segment_skip_;
-  while (position < end) {
-    size_t length = 1;
-    const Glyph* glyph = nullptr;
-    if (position == 0 && first_lead_ >= 0) {
-      glyph = &GlyphOf(static_cast<unsigned char>(first_lead_), input[0]);
-    } else if (kLead[input[position]]) {
-      glyph = &GlyphOf(input[position], input[position + 1]);
-      length = 2;
-    } else {
-      glyph = &GlyphOf(input[position], 0);
-    }
-    const size_t size = Bytes(*glyph).size() - skip;
-    skip = 0;
-    if (shown + size > written) break;
-    shown += size;
-    position += length;
-  }
-  return position;
-}
-
 template <bool kPlainAscii>
-bool RenderingSink::RenderFrom(const char* data, size_t& from, runtime::WriteOutcome* failure) {
+void RenderingSink::RenderFrom(const unsigned char* input, size_t& from) {
   // Room for the rest is kept, so that glyphs seen before are copied whole without a check, and
   // runs of printable ASCII that the set keeps as it is eight bytes at a time.
-  const auto* input = reinterpret_cast<const unsigned char*>(data);
   const size_t size = write_size_;
-  const size_t last = size - 1;  // where no two-byte character can start
   char* out = rendered_.data() + used_;
+  size_t fill = owed_fill_;  // the fill that ends what is rendered so far
   size_t i = from;
-  // Shows the character at `i`, of `length` bytes, from its glyph.
-  const auto show = [&](const Glyph& glyph, size_t length) {
-    const size_t count = glyph.size;
-    if (count != 0) {
-      std::memcpy(out, &glyph, sizeof(Glyph));
-      out += count;
-    } else {
-      used_ = static_cast<size_t>(out - rendered_.data());
-      if (!ShowUncopied(data, i, length, failure)) return false;
-      out = rendered_.data() + used_;
-    }
+  const auto show_new = [&](size_t length) {
+    used_ = static_cast<size_t>(out - rendered_.data());
+    ShowNew(std::string_view(reinterpret_cast<const char*>(input + i), length), size - i - length);
+    out = rendered_.data() + used_;
+    fill = owed_fill_;
     i += length;
-    return true;
   };
-  while (i < last) {
-    if (kPlainAscii) {
+  while (i < size) {
+    const unsigned char byte = input[i];
+    if (kLead[byte]) {
+      if (i + 8 <= size) {
+        uint64_t key = 0;
+        std::memcpy(&key, input + i, sizeof key);
+        Quad& quad = quads_[QuadSlot(key)];
+        if (quad.key == key || (kLead[input[i + 2]] && kLead[input[i + 4]] && kLead[input[i + 6]] &&
+                                LearnQuad(input + i, key, quad))) {
+          std::memcpy(out, &quad, sizeof(Quad));
+          out += quad.size;
+          fill = quad.fill;
+          i += 8;
+          continue;
+        }
+      }
+      if (i + 1 == size) break;  // its trail byte comes with the next write
+      const Glyph& glyph = GlyphOf(byte, input[i + 1]);
+      if (glyph.size == 0) {
+        show_new(2);
+        continue;
+      }
+      std::memcpy(out, &glyph, sizeof(Glyph));
+      out += glyph.size;
+      fill = glyph.fill;
+      i += 2;
+      continue;
+    }
+    // A fill stands only where more follows on the row.
+    if (IsLineEnd(byte)) out -= fill;
+    fill = 0;
+    if (kPlainAscii && i + 8 <= size && IsPlain(byte)) {
       while (i + 8 <= size) {
         const uint64_t stops = NotPlain(LoadLittleEndian(input + i));
         std::memcpy(out, input + i, 8);
@@ -312,81 +267,196 @@ bool RenderingSink::RenderFrom(const char* data, size_t& from, runtime::WriteOut
         out += 8;
         i += 8;
       }
+      continue;
     }
-    while (i < last && kLead[input[i]]) {
-      if (i + 8 <= size) {
-        uint64_t key = 0;
-        std::memcpy(&key, input + i, sizeof key);
-        Quad& quad = quads_[QuadSlot(key)];
-        if (quad.key == key || (kLead[input[i + 2]] && kLead[input[i + 4]] && kLead[input[i + 6]] &&
-                                LearnQuad(input + i, key, quad))) {
-          std::memcpy(out, &quad, sizeof(Quad));
-          out += quad.size;
-          i += 8;
-          continue;
-        }
-      }
-      const Glyph& glyph = double_[size_t{input[i]} | size_t{input[i + 1]} << 8];
-      if (!show(glyph, 2)) return false;
+    const Glyph& glyph = GlyphOf(byte, 0);
+    if (glyph.size == 0) {
+      show_new(1);
+      continue;
     }
-    if (i >= last) break;
-    if (kPlainAscii && i + 8 <= size && IsPlain(input[i])) continue;
-    if (!show(single_[input[i]], 1)) return false;
+    std::memcpy(out, &glyph, sizeof(Glyph));
+    out += glyph.size;
+    ++i;
   }
   used_ = static_cast<size_t>(out - rendered_.data());
+  owed_fill_ = fill;
   from = i;
-  return true;
 }
 
-runtime::WriteOutcome RenderingSink::Write(const char* data, size_t size) {
+runtime::WriteOutcome RenderingSink::WriteAtWidth(const char* data, size_t size) {
   if (size == 0) return {0, 0};
-  used_ = 0;
-  segment_start_ = 0;
-  segment_skip_ = 0;
-  first_lead_ = -1;
   write_size_ = size;
-  if (plain_ascii_ == Plain::kUnknown) {
-    plain_ascii_ = LearnPlainAscii() ? Plain::kYes : Plain::kNo;
-  }
-  runtime::WriteOutcome failure{0, 0};
+  lead_in_ = used_;
+  first_lead_ = -1;
   KeepRoom(size);
   const auto* input = reinterpret_cast<const unsigned char*>(data);
   size_t i = 0;
-  bool ok = true;
   if (carried_ >= 0) {
     first_lead_ = std::exchange(carried_, -1);
-    ok = ShowUncopied(data, 0, 1, &failure);
+    const char character[] = {static_cast<char>(first_lead_), data[0]};
+    const Glyph& glyph = GlyphOf(static_cast<unsigned char>(first_lead_), input[0]);
+    if (glyph.size == 0) {
+      ShowNew(std::string_view(character, 2), size - 1);
+    } else {
+      Append(std::string_view(glyph.bytes, glyph.size));
+      owed_fill_ = glyph.fill;
+    }
     i = 1;
   }
-  if (ok) {
-    ok = plain_ascii_ == Plain::kYes ? RenderFrom<true>(data, i, &failure)
-                                     : RenderFrom<false>(data, i, &failure);
+  if (plain_ascii_) {
+    RenderFrom<true>(input, i);
+  } else {
+    RenderFrom<false>(input, i);
   }
-  if (ok && i + 1 == size) {
-    if (kLead[input[i]]) {
-      carried_ = input[i];
+  // The last character's fill waits for what follows it, unless that is a lead byte carried.
+  size_t owed = owed_fill_;
+  if (i < size) {
+    carried_ = input[i];
+    owed = 0;
+  }
+  if (used_ > owed) {
+    const runtime::WriteOutcome outcome = terminal_->Write(rendered_.data(), used_ - owed);
+    if (outcome.error != 0) return Failed(InputShown(input, outcome.written), outcome.error);
+  }
+  std::memmove(rendered_.data(), rendered_.data() + used_ - owed, owed);
+  used_ = owed_fill_ = owed;
+  return {size, 0};
+}
+
+size_t RenderingSink::InputShown(const unsigned char* input, size_t written) {
+  // The delivery: the fill owed from before unless a line end comes first, then each
+  // character's rendering, without its fill before a line end or at the end of the write.
+  const bool carried_in = first_lead_ >= 0;
+  size_t shown = lead_in_ > 0 && (carried_in || !IsLineEnd(input[0])) ? lead_in_ : 0;
+  lead_in_reached_ = shown <= written;
+  if (!lead_in_reached_) return 0;
+  size_t position = 0;
+  while (position < write_size_) {
+    char character[2] = {static_cast<char>(input[position]), 0};
+    size_t length = 1;
+    size_t bytes = 1;
+    if (position == 0 && carried_in) {
+      character[0] = static_cast<char>(first_lead_);
+      character[1] = static_cast<char>(input[0]);
+      bytes = 2;
+    } else if (kLead[input[position]]) {
+      if (position + 1 == write_size_) break;
+      character[1] = static_cast<char>(input[position + 1]);
+      length = bytes = 2;
+    }
+    const std::string_view view(character, bytes);
+    const Glyph& glyph =
+        GlyphOf(static_cast<unsigned char>(character[0]), static_cast<unsigned char>(character[1]));
+    size_t size = glyph.size;
+    size_t fill = glyph.fill;
+    if (size == 0) {
+      const Rendering rendering = Render(view);
+      size = rendering.bytes.size();
+      fill = rendering.fill;
+    }
+    const size_t next = position + length;
+    if (next == write_size_ || IsLineEnd(input[next])) size -= fill;
+    if (shown + size > written) break;
+    shown += size;
+    position = next;
+  }
+  return position;
+}
+
+runtime::WriteOutcome RenderingSink::Failed(size_t written, int32_t error) {
+  carried_ = -1;
+  used_ = owed_fill_ = 0;
+  return {written, error};
+}
+
+std::optional<std::pair<size_t, size_t>> RenderingSink::FirstToMeasure(const char* data,
+                                                                       size_t size) {
+  const auto* input = reinterpret_cast<const unsigned char*>(data);
+  for (size_t position = 0; position < size;) {
+    const size_t start = position;
+    char character[2];
+    if (position == 0 && carried_ >= 0) {
+      character[0] = static_cast<char>(carried_);
+      character[1] = data[0];
+      position = 1;
+    } else if (kLead[input[position]] && position + 1 < size) {
+      character[0] = data[position];
+      character[1] = data[position + 1];
+      position += 2;
     } else {
-      ok = ShowUncopied(data, i, 1, &failure);
-      ++i;
+      ++position;  // one byte: never of ambiguous width
+      continue;
+    }
+    // Nothing of ambiguous width is kept before the width is measured.
+    if (GlyphOf(static_cast<unsigned char>(character[0]), static_cast<unsigned char>(character[1]))
+            .size != 0) {
+      continue;
+    }
+    const Rendering rendering = Render(std::string_view(character, 2));
+    if (rendering.code_point && charset::IsAmbiguousWidth(*rendering.code_point)) {
+      return std::pair{start, position};
     }
   }
-  if (ok && used_ > 0) ok = Deliver(data, i, &failure);
-  if (ok) return {size, 0};
+  return std::nullopt;
+}
+
+runtime::WriteOutcome RenderingSink::WriteMeasuring(const char* data, size_t size, size_t start,
+                                                    size_t end) {
+  const bool carried_in = end == 1 && carried_ >= 0;
+  const char character[] = {carried_in ? static_cast<char>(carried_) : data[start],
+                            carried_in ? data[0] : data[start + 1]};
+  const std::string_view view(character, 2);
+  if (start > 0) {
+    const runtime::WriteOutcome before = WriteAtWidth(data, start);
+    if (before.error != 0) return before;
+  }
   carried_ = -1;
-  return failure;
+  // What is owed before it, then the character alone, between two looks at the cursor.
+  if (used_ > 0) {
+    const runtime::WriteOutcome owed = terminal_->Write(rendered_.data(), used_);
+    if (owed.error != 0) return Failed(start, owed.error);
+    used_ = owed_fill_ = 0;
+  }
+  Rendering rendering = Render(view);
+  const std::optional<int> column_before = cursor_->Column();
+  const runtime::WriteOutcome shown =
+      terminal_->Write(rendering.bytes.data(), rendering.bytes.size() - rendering.fill);
+  if (shown.error != 0) return Failed(start, shown.error);
+  const std::optional<int> column_after = cursor_->Column();
+  const int moved = column_before && column_after ? *column_after - *column_before : 0;
+  ambiguous_width_ = moved == 2 ? 2 : 1;
+  cursor_ = nullptr;
+  // At the width measured; its fill, if any, is owed to what follows.
+  rendering = Render(view);
+  Keep(view, rendering);
+  Append(std::string_view(rendering.bytes).substr(rendering.bytes.size() - rendering.fill));
+  owed_fill_ = rendering.fill;
+  const runtime::WriteOutcome rest = WriteAtWidth(data + end, size - end);
+  if (rest.error != 0) return {lead_in_reached_ ? end + rest.written : start, rest.error};
+  return {size, 0};
+}
+
+runtime::WriteOutcome RenderingSink::Write(const char* data, size_t size) {
+  if (cursor_ != nullptr) {
+    if (const auto measured = FirstToMeasure(data, size)) {
+      return WriteMeasuring(data, size, measured->first, measured->second);
+    }
+  }
+  return WriteAtWidth(data, size);
 }
 
 int32_t RenderingSink::Close() {
+  int32_t error = 0;
   if (carried_ >= 0) {
     // A lead byte that no trail byte followed.
+    carried_ = -1;
     std::string shown;
     charset_->Convert(kReplacement, shown);
-    carried_ = -1;
-    const runtime::WriteOutcome outcome = terminal_->Write(shown.data(), shown.size());
-    const int32_t error = terminal_->Close();
-    return outcome.error != 0 ? outcome.error : error;
+    error = terminal_->Write(shown.data(), shown.size()).error;
   }
-  return terminal_->Close();
+  used_ = owed_fill_ = 0;  // a fill owed at the end stands before nothing
+  const int32_t closed = terminal_->Close();
+  return error != 0 ? error : closed;
 }
 
 }  // namespace terminal

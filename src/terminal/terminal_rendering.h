@@ -1,14 +1,15 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "charset/code_page_converter.h"
+#include "charset/line_art.h"
 #include "runtime/byte_stream.h"
 
 namespace terminal {
@@ -28,19 +29,21 @@ class CursorColumn {
 
 // A sink that shows the program's code page 932 text in another character set: each character
 // converted, and each character that takes two columns on a code page 932 console kept two
-// columns wide: a fill follows it where the terminal shows it one column wide, and what the set
-// cannot hold is one "?" per column. Each distinct character is converted once, on its first
-// appearance, and shown from then on as it was then. Each write reaches the terminal in one
-// piece (but for the write in which the width is measured); a lead byte at the end of a write is
-// carried over to the next one. A failed write drops the rest of that write, carried byte
-// included, so nothing is shown twice.
+// columns wide: a fill follows it where the terminal shows it one column wide and more follows
+// on its row (a fill owed at the end of a write waits for the next one: a line end drops it),
+// and what the set cannot hold is one "?" per column. Where the set cannot show box drawing, the
+// characters of `line_art` are drawn as its ASCII instead. Each distinct character is converted
+// once, on its first appearance, and shown from then on as it was then. Each write reaches the
+// terminal in one piece (but for the write in which the width is measured); a lead byte at the
+// end of a write is carried over to the next one. A failed write drops the rest of that write,
+// carried byte and owed fill included, so nothing is shown twice.
 class RenderingSink : public runtime::ByteSink {
  public:
   // `ambiguous_width` is the columns the terminal gives East Asian ambiguous characters; with
   // a cursor to ask, it is measured on the first such character instead.
   RenderingSink(std::unique_ptr<runtime::ByteSink> terminal,
                 std::shared_ptr<charset::CodePageConverter> charset, int ambiguous_width,
-                CursorColumn* cursor = nullptr);
+                CursorColumn* cursor = nullptr, std::span<const charset::LineArt> line_art = {});
   runtime::WriteOutcome Write(const char* data, size_t size) override;
   int32_t Close() override;
   // The width used for ambiguous characters: as given, or as measured so far.
@@ -50,33 +53,40 @@ class RenderingSink : public runtime::ByteSink {
   void SetAmbiguousWidth(int width);
 
  private:
-  // How a character is shown: the converted bytes with their fill, or one "?" per byte. A
-  // rendering longer than `bytes` lives in `long_shown_`, `bytes` holding its index, and `size`
-  // is 0 for it as for one not seen yet. Short ones are copied whole, all of the struct, and the
-  // copy is then cut to `size`.
+  // What keeps the shown text fast (a large bracket into /dev/null at more than half the speed
+  // of the program's own bytes, bench/run.py; each of the three below, taken out alone, costs
+  // more than that allows): the glyphs kept in one table, copied at a fixed size, runs of four
+  // two-byte characters copied as one, and printable ASCII tested and copied eight bytes at a
+  // time. Copies of a fixed size write past what they count, so the buffer keeps room after
+  // its end (KeepRoom).
+  //
+  // How a character is shown, kept in the table below on its first appearance: its bytes, the
+  // last `fill` of them its fill. `size` 0 is a character not seen yet, or one whose rendering
+  // is longer than the bytes here, converted each time. The fast path copies all of the struct,
+  // a fixed size the compiler does in two moves, and then counts only `size` of it.
   struct Glyph {
-    enum Kind : uint8_t { kUnseen, kShort, kLong };
     static constexpr size_t kCapacity = 14;
     char bytes[kCapacity];
     uint8_t size;
-    Kind kind;
+    uint8_t fill;
   };
   static_assert(sizeof(Glyph) == 16);
-  // The two-byte glyphs by the character's two bytes read as a little-endian number, the trail
-  // byte high: the part for a trail byte never seen is never touched.
-  static constexpr size_t kTwoByteGlyphs = size_t{1} << 16;
-  // Tables taken zeroed from the system, whose untouched pages cost nothing.
-  struct Free {
-    void operator()(void* table) const;
+  // A character's rendering as it is made, before it is kept.
+  struct Rendering {
+    std::string bytes;
+    size_t fill = 0;
+    std::optional<char32_t> code_point;  // when it converts
   };
 
   // Four two-byte characters in a row, shown as their glyphs are, so that a run of them is
   // copied four at a time, all of the struct as a glyph is: found by their eight bytes, in a slot
-  // that others may hash to.
+  // that others may hash to. `fill` is the last one's, taken back when a line end follows. A
+  // bracket's rows are mostly such runs. Forgotten with the glyphs when the width changes.
   struct Quad {
-    static constexpr size_t kCapacity = 23;
+    static constexpr size_t kCapacity = 22;
     char bytes[kCapacity];
     uint8_t size;
+    uint8_t fill;
     uint64_t key;  // the eight bytes as they lie in memory; 0 in a slot not used yet
   };
   static_assert(sizeof(Quad) == 32);
@@ -85,56 +95,75 @@ class RenderingSink : public runtime::ByteSink {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kQuadSlotBits));
   }
   // Fills the slot for the four characters at `input` when all four are two-byte characters
-  // whose short glyphs fit it together; whether it did.
+  // whose glyphs are kept and fit it together; whether it did.
   bool LearnQuad(const unsigned char* input, uint64_t key, Quad& quad);
 
+  // Tables taken zeroed from the system, whose untouched pages cost nothing.
+  struct Free {
+    void operator()(void* table) const;
+  };
   // Starts with no glyph seen: the tables zeroed.
   void ForgetGlyphs();
-  // The glyph of a character: one byte, or a lead byte and any byte after it.
+  // The glyph of a character, one byte or a lead byte and its trail byte: a single byte at its
+  // own value, a two-byte one at the two read as a little-endian number, the trail byte high (a
+  // lead byte is never a character of its own).
   Glyph& GlyphOf(unsigned char lead, unsigned char trail);
-  std::string_view Bytes(const Glyph& glyph) const;
-  // Shows the character at `start` the slow way: one seen before from its glyph, one seen for
-  // the first time converted (on a terminal whose width is still to be measured, an ambiguous
-  // one is measured on). False when a delivery failed, with `failure` set.
-  bool ShowUncopied(const char* data, size_t start, size_t length, runtime::WriteOutcome* failure);
-  // The character converted, or one "?" for each of its bytes; its code point when it converts.
-  std::optional<char32_t> Converted(std::string_view character, std::string& shown);
-  void Keep(std::string_view shown, Glyph& glyph);
-  // Printable ASCII, CR and LF learnt at once: whether each of them is shown as itself.
-  bool LearnPlainAscii();
-  // Renders the characters from `i` to the last byte of the write, or up to a failed delivery.
+  // The character converted, with its fill at the width in use, or its line art; one "?" a byte
+  // when it does not convert.
+  Rendering Render(std::string_view character);
+  // Shows a character seen for the first time, or one too long to keep: rendered, and kept when
+  // it fits.
+  void ShowNew(std::string_view character, size_t input_left);
+  // Keeps a character's rendering as its glyph, when it fits.
+  void Keep(std::string_view character, const Rendering& rendering);
+
+  // Renders and delivers a write at the width in use.
+  runtime::WriteOutcome WriteAtWidth(const char* data, size_t size);
+  // Renders the characters from `i` up to the write's last byte, or to the last byte when it is
+  // a lead byte.
   template <bool kPlainAscii>
-  bool RenderFrom(const char* data, size_t& i, runtime::WriteOutcome* failure);
+  void RenderFrom(const unsigned char* input, size_t& i);
+  // The first character of the write whose width is to be measured, by where it starts and ends
+  // (0 and 1 for one the carried lead byte starts), when there is one.
+  std::optional<std::pair<size_t, size_t>> FirstToMeasure(const char* data, size_t size);
+  // A write in which the width is measured on the character from `start` to `end`: the text
+  // before it, it alone, then the rest.
+  runtime::WriteOutcome WriteMeasuring(const char* data, size_t size, size_t start, size_t end);
+  // The end of the last character of the write whose rendering reached the terminal whole in the
+  // first `written` bytes of the delivery.
+  size_t InputShown(const unsigned char* input, size_t written);
+  // Drops what a failed write left: the carried byte and the owed fill.
+  runtime::WriteOutcome Failed(size_t written, int32_t error);
   // Keeps room for the rendering of `input` more bytes, whatever glyphs seen so far they are.
   void KeepRoom(size_t input);
   void Append(std::string_view bytes);
-  // Sends what is rendered, the characters of the write's input up to `end`; on failure gives
-  // how much of the write's input reached the terminal whole.
-  bool Deliver(const char* data, size_t end, runtime::WriteOutcome* failure);
-  // The end of the last character of the delivery, from `segment_start_` up to `end`, whose
-  // rendering lies whole in its first `written` bytes.
-  size_t InputShown(const char* data, size_t end, size_t written);
 
   std::unique_ptr<runtime::ByteSink> terminal_;
   std::shared_ptr<charset::CodePageConverter> charset_;
   int ambiguous_width_;
-  CursorColumn* cursor_;  // set until the width is measured
-  int carried_ = -1;      // a lead byte whose trail byte has not come yet
-  int first_lead_ = -1;   // the carried lead byte that the current write's first byte ends
+  CursorColumn* cursor_;                        // set until the width is measured
+  std::span<const charset::LineArt> line_art_;  // empty where the set shows box drawing
+  // Whether printable ASCII, CR and LF are shown as they are, as in every set of a POSIX
+  // terminal (not in the UTF-16 of a Windows console).
+  bool plain_ascii_ = false;
+  // A lead byte whose trail byte has not come yet: a full output buffer is delivered wherever
+  // it ends, in the middle of a character too.
+  int carried_ = -1;
+  int first_lead_ = -1;  // the carried lead byte that the current write's first byte ends
   size_t write_size_ = 0;
-  // Whether printable ASCII, CR and LF are shown as they are; learnt on the first write.
-  enum class Plain : uint8_t { kUnknown, kYes, kNo } plain_ascii_ = Plain::kUnknown;
 
-  std::array<Glyph, 256> single_{};
-  std::unique_ptr<Glyph[], Free> double_;
+  std::unique_ptr<Glyph[], Free> glyphs_;
   std::unique_ptr<Quad[], Free> quads_;
-  std::vector<std::string> long_shown_;
-  size_t widest_ = 1;  // the longest short glyph seen
+  size_t widest_ = 1;  // the longest glyph kept
 
-  std::string rendered_;  // the buffer; `used_` bytes of it are rendered and not yet delivered
+  // The buffer: `used_` bytes of it are rendered and not yet delivered. Between writes it holds
+  // only the fill owed after the last character shown, `owed_fill_` bytes; in a write,
+  // `owed_fill_` is the fill at the end of what is rendered so far.
+  std::string rendered_;
   size_t used_ = 0;
-  size_t segment_start_ = 0;  // where in the write's input the undelivered characters begin
-  size_t segment_skip_ = 0;   // how much of the first one's rendering was shown already
+  size_t owed_fill_ = 0;
+  size_t lead_in_ = 0;            // the fill owed from before, at the start of the current delivery
+  bool lead_in_reached_ = false;  // whether a failed delivery got as far as the end of it
 };
 
 }  // namespace terminal

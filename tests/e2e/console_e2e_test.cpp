@@ -23,12 +23,13 @@ const std::string kPrompt = "n [1 を入れると終わり] ? ";
 
 // The screen rows that text leaves, without trailing spaces, when each prompt in it is answered
 // in turn by one of `typed` and Enter, which the console echoes.
-std::vector<std::string> Rows(std::string text, const std::vector<std::string>& typed) {
+std::vector<std::string> Rows(std::string text, const std::vector<std::string>& typed,
+                              const std::string& prompt = kPrompt) {
   size_t at = 0;
   for (const std::string& answer : typed) {
-    at = text.find(kPrompt, at);
+    at = text.find(prompt, at);
     if (at == std::string::npos) break;
-    at += kPrompt.size();
+    at += prompt.size();
     text.insert(at, answer + "\r\n");
   }
   std::vector<std::string> rows;
@@ -54,13 +55,14 @@ struct Screen {
 // Runs the program on a console and types `keys` there; with keys "-" its standard input is a
 // pipe that carries `piped` instead.
 Screen RunOnConsole(const std::string& code_page, const std::string& keys,
-                    const std::string& piped = "") {
+                    const std::string& piped = "", const std::vector<std::string>& arguments = {}) {
   const Platform& platform = TestPlatform();
   // The program as Windows names it: Wine shows the root of the file system as drive Z.
   std::string program = "Z:" + platform.program_path;
   for (char& c : program) c = c == '/' ? '\\' : c;
   std::vector<std::string> command(platform.command.begin(), platform.command.end() - 1);
   command.insert(command.end(), {platform.console_screen, code_page, keys, program});
+  command.insert(command.end(), arguments.begin(), arguments.end());
   RunOptions options;
   options.stdin_bytes = piped;
   const RunResult run = RunCommand(command, options);
@@ -94,6 +96,16 @@ TEST_P(ConsoleTest, DialogueForFiveThenOne) {
   const std::string rows = code_page == "932" ? kRows5 : kShownRows5;
   EXPECT_EQ(screen.rows, Rows(kAsk + rows + kAsk + kRows1, {"5", "1"}));
   EXPECT_TRUE(screen.waited) << "the prompt must be shown, and the program wait for input";
+  EXPECT_EQ(screen.exit_code, 0);
+}
+
+// A set asked for that cannot show box drawing: the console is shown line art, and "?" for the
+// prompt's characters, whatever its own code page.
+TEST_P(ConsoleTest, SetWithoutBoxDrawingShowsLineArt) {
+  const Screen screen = RunOnConsole(GetParam(), "5\\r1\\r", "", {"--charset=cp20127"});
+  const std::string prompt = "n [1 " + std::string(16, '?') + "] ? ";
+  EXPECT_EQ(screen.rows,
+            Rows("\r\n" + prompt + kLineArtRows5 + "\r\n" + prompt + kRows1, {"5", "1"}, prompt));
   EXPECT_EQ(screen.exit_code, 0);
 }
 

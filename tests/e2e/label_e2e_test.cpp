@@ -65,6 +65,38 @@ TEST_P(PaddedLabelsTest, Utf8TextIsPadded) {
       << "the UTF-8 rows of " << n << " differ (" << run.output.size() << " bytes)";
 }
 
+// The line art read back as the glyphs it stands for, one column each.
+std::string GlyphsOfLineArt(const std::string& ascii) {
+  std::string glyphs;
+  for (const char c : ascii) {
+    glyphs += c == '.' ? "┌" : c == '`' ? "└" : c == '+' ? "┤" : std::string(1, c);
+  }
+  return glyphs;
+}
+
+// A set that cannot show box drawing, pure ASCII and Latin-1 (under the names each platform
+// has): the glyphs are ASCII line art two columns wide, so the rows are the padded rows with the
+// same labels and numbers, joined, and every byte is ASCII.
+TEST_P(PaddedLabelsTest, SetWithoutBoxDrawingGetsLineArt) {
+  const int32_t n = GetParam();
+  const bool windows = !TestPlatform().binutils_prefix.empty();
+  const std::string expected = InLineArt(BracketRows(n, PaddedWidth(n)));
+  for (const char* charset : windows ? std::vector<const char*>{"cp20127", "cp28591"}
+                                     : std::vector<const char*>{"ASCII", "ISO-8859-1"}) {
+    const RunResult run =
+        RunCommand(WithArguments({std::string("--charset=") + charset, std::to_string(n)}), {});
+    EXPECT_EQ(run.exit_code, 0) << charset;
+    EXPECT_EQ(run.error_output, "") << charset;
+    EXPECT_TRUE(std::all_of(run.output.begin(), run.output.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    })) << charset;
+    ExpectJoined(GlyphsOfLineArt(run.output), n, NarrowTerminalColumns);
+    EXPECT_TRUE(run.output == expected)
+        << charset << ": the rows of " << n << " differ (" << run.output.size() << " bytes)\n"
+        << run.output.substr(0, 300);
+  }
+}
+
 struct TerminalWay {
   const char* name;
   std::vector<std::string> environment;

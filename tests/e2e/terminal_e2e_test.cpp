@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "bracket_rows.h"
 #include "cp932.h"
 #include "expected_rows.h"
 #include "platform.h"
@@ -146,13 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
                      InCharset(kAsk, "EUC-JP"),
                      InCharset(kShownRows5, "EUC-JP"),
                      "EUC-JP"},
-        // A set without the glyph: no probe, and "?" for each column of what it cannot hold.
+        // A set without the glyph: no probe, line art for the glyphs, and "?" for each column
+        // of what else it cannot hold.
         TerminalCase{"Latin1",
                      {"LC_ALL=en_US.ISO-8859-1", "TERM=xterm"},
                      Answer::kNarrow,
                      "",
                      QuestionMarks(Cp932(kAsk)),
-                     QuestionMarks(Cp932(kRows5))}),
+                     kLineArtRows5}),
     [](const testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
 // Pipes and files carry the program's bytes in every locale.
@@ -262,6 +264,20 @@ TEST_F(ProbeTest, InputTypedBeforeAndDuringTheProbeIsKept) {
   Expect("2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
   EXPECT_EQ(ReadRest(child_.master, 5s), "") << "after the end";
+}
+
+// Runs of four glyphs, which the rendering copies as one once seen, are drawn at the width
+// measured too: the bracket for 33 typed ahead is drawn one column wide before the probe, and
+// again two columns wide after it.
+TEST_F(ProbeTest, RunsOfGlyphsTakeTheWidthMeasuredLater) {
+  const std::string rows = testing_support::BracketRows(33, 10);
+  ASSERT_NE(rows.find("：：：┌"), std::string::npos);
+  Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true, .typed_ahead = "33\r"});
+  Expect(Echoed("33\r") + kAsk + "33\r\n" + testing_support::ShownNarrow(rows) + kAsk +
+         ProbeRequest());
+  Type(child_.master, "33\r1\r" + ProbeAnswer(Answer::kWide));
+  Expect("33\r\n" + rows + kAsk + "1\r\n" + kRows1);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
 // An answer after the deadline never becomes input, though the terminal echoes it where the

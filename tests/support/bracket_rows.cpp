@@ -1,5 +1,6 @@
 #include "bracket_rows.h"
 
+#include <span>
 #include <utility>
 
 namespace testing_support {
@@ -55,27 +56,46 @@ int LongestLabel(int32_t n) {
   return length;
 }
 
-std::string ShownNarrow(std::string_view rows) {
-  struct Fill {
-    std::string_view glyph;
-    std::string_view fill;
-  };
-  static constexpr Fill kFills[] = {{"┌", "─"}, {"└", "─"}, {"│", " "}, {"┤", " "}};
+namespace {
+
+// Each glyph drawn as `shown`, then `fill` where more follows on its row.
+struct Fill {
+  std::string_view glyph;
+  std::string_view shown;
+  std::string_view fill;
+};
+
+std::string WithFills(std::string_view rows, std::span<const Fill> fills) {
   std::string shown;
   shown.reserve(rows.size() + rows.size() / 4);
   for (size_t i = 0; i < rows.size();) {
     const Fill* found = nullptr;
-    for (const Fill& fill : kFills) {
+    for (const Fill& fill : fills) {
       if (rows.substr(i).starts_with(fill.glyph)) found = &fill;
     }
     if (found == nullptr) {
       shown += rows[i++];
       continue;
     }
-    shown.append(found->glyph).append(found->fill);
+    shown.append(found->shown);
     i += found->glyph.size();
+    if (i < rows.size() && rows[i] != '\r' && rows[i] != '\n') shown.append(found->fill);
   }
   return shown;
+}
+
+}  // namespace
+
+std::string ShownNarrow(std::string_view rows) {
+  static constexpr Fill kFills[] = {
+      {"┌", "┌", "─"}, {"└", "└", "─"}, {"│", "│", " "}, {"┤", "┤", " "}};
+  return WithFills(rows, kFills);
+}
+
+std::string InLineArt(std::string_view rows) {
+  static constexpr Fill kFills[] = {
+      {"：", " ", " "}, {"│", "|", " "}, {"┌", ".", "-"}, {"└", "`", "-"}, {"┤", "+", " "}};
+  return WithFills(rows, kFills);
 }
 
 }  // namespace testing_support

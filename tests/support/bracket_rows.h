@@ -17,7 +17,12 @@ int LongestLabel(int32_t n);
 
 // Rows as a terminal that shows box-drawing glyphs one column wide gets them: each such glyph
 // is followed by the fill that keeps it two columns wide, "─" where its stroke runs on to the
-// right and a space otherwise.
+// right and a space otherwise, where more follows on its row.
 std::string ShownNarrow(std::string_view rows);
+
+// Rows as a set without box drawing shows them: each glyph drawn as two ASCII columns, "：" as
+// "  ", "│" as "| ", "┌" as ".-", "└" as "`-" and "┤" as "+ ", the second column only where
+// more follows on the row.
+std::string InLineArt(std::string_view rows);
 
 }  // namespace testing_support

@@ -41,27 +41,40 @@ inline const std::string kRows6 =
     " LL       ：└6\r\n";
 
 // The bracket for 5 as a UTF-8 terminal shows it: each glyph that the terminal shows one column
-// wide is followed by the fill that keeps it two columns wide.
+// wide is followed by the fill that keeps it two columns wide, where more follows on its row.
 inline const std::string kShownRows5 =
     " SSS      ：：┌─1\r\n"
-    " SS       ：┌─┤ \r\n"
+    " SS       ：┌─┤\r\n"
     " SSL      ：│ └─2\r\n"
-    " S        ┌─┤ \r\n"
+    " S        ┌─┤\r\n"
     " SL       │ └─3\r\n"
-    "          ┤ \r\n"
+    "          ┤\r\n"
     " LS       │ ┌─4\r\n"
-    " L        └─┤ \r\n"
+    " L        └─┤\r\n"
     " LL       ：└─5\r\n";
 
 inline const std::string kShownRows3 =
     " SS       ：┌─1\r\n"
-    " S        ┌─┤ \r\n"
+    " S        ┌─┤\r\n"
     " SL       │ └─2\r\n"
-    "          ┤ \r\n"
+    "          ┤\r\n"
     " L        └─3\r\n";
 inline const std::string kShownRows2 =
     " S        ┌─1\r\n"
-    "          ┤ \r\n"
+    "          ┤\r\n"
     " L        └─2\r\n";
+
+// The bracket for 5 in a set that cannot show box drawing: each glyph drawn as ASCII line art
+// two columns wide, the second column where more follows on the row.
+inline const std::string kLineArtRows5 =
+    " SSS          .-1\r\n"
+    " SS         .-+\r\n"
+    " SSL        | `-2\r\n"
+    " S        .-+\r\n"
+    " SL       | `-3\r\n"
+    "          +\r\n"
+    " LS       | .-4\r\n"
+    " L        `-+\r\n"
+    " LL         `-5\r\n";
 
 }  // namespace testing_support

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bracket/draw_range.h"
 #include "bracket/glyphs.h"
+#include "bracket_rows.h"
 #include "charset/code_page_converter.h"
 #include "charset/east_asian_width.h"
 #include "cp932.h"
@@ -32,11 +34,12 @@ std::unique_ptr<charset::CodePageConverter> Converter(const char* name) {
 // A rendering sink over a memory terminal of the given set and ambiguous width.
 struct RenderedTerminal {
   explicit RenderedTerminal(std::unique_ptr<charset::CodePageConverter> charset,
-                            int ambiguous_width = 1, terminal::CursorColumn* cursor = nullptr) {
+                            int ambiguous_width = 1, terminal::CursorColumn* cursor = nullptr,
+                            std::span<const charset::LineArt> line_art = {}) {
     auto owned = std::make_unique<testing_support::MemorySink>();
     terminal = owned.get();
     sink = std::make_unique<terminal::RenderingSink>(std::move(owned), std::move(charset),
-                                                     ambiguous_width, cursor);
+                                                     ambiguous_width, cursor, line_art);
   }
   runtime::WriteOutcome Write(const std::string& bytes) {
     return sink->Write(bytes.data(), bytes.size());
@@ -55,6 +58,19 @@ class TerminalRenderingTest : public testing::Test {
     return RenderedTerminal(Converter("UTF-8"), ambiguous_width);
   }
 };
+
+// Each followed, in a write of its own, by more on its row.
+// How much of a rendering the characters of `input` take when more follows them on the row:
+// their fills included, as what a failed write counts as written reached the terminal.
+size_t CountedSize(const std::string& input, int ambiguous_width = 1) {
+  size_t i = 0;
+  while (i < input.size()) i += charset::IsLeadByte(static_cast<unsigned char>(input[i])) ? 2 : 1;
+  // A lead byte at the end is not shown yet, and the "x" would end it.
+  const bool cut = i > input.size();
+  RenderedTerminal counted(charset::OpenConverter("UTF-8"), ambiguous_width);
+  counted.Write(cut ? input : input + "x");
+  return counted.terminal->Bytes().size() - (cut ? 0 : 1);
+}
 
 TEST_F(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
   struct Case {
@@ -77,8 +93,52 @@ TEST_F(TerminalRenderingTest, GlyphsKeepTwoColumnsAndThePromptConverts) {
     const runtime::WriteOutcome outcome = screen.Write(c.cp932);
     EXPECT_EQ(outcome.error, 0);
     EXPECT_EQ(outcome.written, c.cp932.size());
-    EXPECT_EQ(screen.terminal->Bytes(), c.shown);
+    EXPECT_EQ(screen.Write("x").error, 0);
+    EXPECT_EQ(screen.terminal->Bytes(), c.shown + "x");
   }
+}
+
+// A fill stands only where more follows on the row: none before a line end or at the end of the
+// text, whether the line end comes in the same write, in the next one (the fill owed waits for
+// it), after a character carried across writes or after a run copied from the caches.
+TEST_F(TerminalRenderingTest, FillsStandOnlyWhereMoreFollowsOnTheRow) {
+  struct Case {
+    std::vector<std::string> writes;  // UTF-8, written in code page 932
+    std::string shown;                // after the close
+  };
+  const std::string run = "：：：┌";  // four two-byte characters: copied as one once seen
+  const Case cases[] = {
+      {{"┤\r\n"}, "┤\r\n"},
+      {{"┤", "\r\n"}, "┤\r\n"},
+      {{"┤", "\n"}, "┤\n"},
+      {{"┌", "1\r\n"}, "┌─1\r\n"},
+      {{"│", "┌", "\r"}, "│ ┌\r"},
+      {{"┤"}, "┤"},
+      {{"：", "\r\n"}, "：\r\n"},
+      {{"ab┌", "", "\r\ncd"}, "ab┌\r\ncd"},
+      {{run + "1\r\n" + run + "\r\n" + run + "2"}, run + "─1\r\n" + run + "\r\n" + run + "─2"},
+      {{run + "1\r\n" + run + run, "\r\n"}, run + "─1\r\n" + "：：：┌─" + run + "\r\n"},
+      {{"┌", "\x84"}, "┌─?"},
+  };
+  for (const Case& c : cases) {
+    RenderedTerminal screen = Utf8Terminal();
+    std::string written;
+    for (const std::string& write : c.writes) {
+      // "\x84" stands for a lead byte cut off from its trail byte.
+      const std::string bytes = write == "\x84" ? write : Cp932(write);
+      written += write + " | ";
+      ASSERT_EQ(screen.Write(bytes).error, 0) << written;
+    }
+    EXPECT_EQ(screen.sink->Close(), 0);
+    EXPECT_EQ(screen.terminal->Bytes(), c.shown) << written;
+  }
+  // A character cut across two writes, then the line end.
+  RenderedTerminal screen = Utf8Terminal();
+  const std::string corner = Cp932("┌");
+  ASSERT_EQ(screen.Write(std::string("a").append(corner, 0, 1)).error, 0);
+  ASSERT_EQ(screen.Write(corner.substr(1)).error, 0);
+  ASSERT_EQ(screen.Write("\r\n").error, 0);
+  EXPECT_EQ(screen.terminal->Bytes(), "a┌\r\n");
 }
 
 TEST(FillAfterTest, ContinuesOnlyStrokesThatReachTheRightEdge) {
@@ -135,6 +195,73 @@ TEST_F(TerminalRenderingTest, CharacterCutAcrossTwoWritesIsCarriedOver) {
   EXPECT_EQ(screen.terminal->Closes(), 1u);
 }
 
+// A write that fails with a lead byte at its end drops that byte: the next write's first byte
+// is a character of its own, not the end of one begun before the failure.
+TEST_F(TerminalRenderingTest, LeadByteOfAFailedWriteIsNotCarriedOver) {
+  RenderedTerminal screen = Utf8Terminal();
+  screen.terminal->FailAfter(1, EIO);
+  const runtime::WriteOutcome failed = screen.Write("ab\x84");
+  EXPECT_EQ(failed.error, EIO);
+  EXPECT_EQ(failed.written, 1u);
+  screen.terminal->FailAfter(SIZE_MAX, 0);
+  EXPECT_EQ(screen
+                .Write("\xA1"
+                       "c")
+                .error,
+            0);
+  EXPECT_EQ(screen.sink->Close(), 0);
+  EXPECT_EQ(screen.terminal->Bytes(), "a｡c") << "\xA1 alone is the half-width full stop";
+}
+
+// Runs of four two-byte characters are copied from what was kept of them as one: a width set
+// later shows them anew too. The bracket for 17 has such runs ("：：：┌", "│：：└", ...).
+TEST_F(TerminalRenderingTest, WidthSetLaterHoldsForRunsOfGlyphs) {
+  const std::string rows = testing_support::BracketRows(17, bracket::kLabelWidth);
+  ASSERT_NE(rows.find("：：：┌"), std::string::npos);
+  for (const int later : {1, 2}) {
+    RenderedTerminal screen = Utf8Terminal(later == 1 ? 2 : 1);
+    // Twice, so that the runs are copied as one the second time.
+    for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(screen.Write(Cp932(rows)).error, 0);
+    screen.sink->SetAmbiguousWidth(later);
+    for (int pass = 0; pass < 2; ++pass) {
+      const size_t before = screen.terminal->Bytes().size();
+      ASSERT_EQ(screen.Write(Cp932(rows)).error, 0);
+      EXPECT_TRUE(screen.terminal->Bytes().substr(before) ==
+                  (later == 1 ? testing_support::ShownNarrow(rows) : rows))
+          << "width " << later << ", pass " << pass << ":\n"
+          << screen.terminal->Bytes().substr(before);
+    }
+  }
+}
+
+// Where the set cannot show box drawing, the glyphs are drawn as ASCII line art of their width
+// and every other character the set lacks is "?" a column; a set that shows box drawing keeps
+// its glyphs, and "?" for a "：" it lacks.
+TEST_F(TerminalRenderingTest, LineArtWhereTheSetCannotShowBoxDrawing) {
+  const std::string& ascii_rows5 = testing_support::kLineArtRows5;
+  struct Case {
+    const char* charset;
+    std::string text;  // UTF-8
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"ASCII", testing_support::kRows5, ascii_rows5},
+      {"ISO-8859-1", testing_support::kRows5, ascii_rows5},
+      {"ASCII", testing_support::kAsk, "\r\nn [1 " + std::string(16, '?') + "] ? "},
+      {"ASCII", "┌│", ".-| "},  // each fill stands where more follows on the row
+      {"UTF-8", testing_support::kRows5, testing_support::kShownRows5},
+      {"CP437", "：┌┤\r\n", "??\xDA\xC4\xB4\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<charset::CodePageConverter> charset = Converter(c.charset);
+    if (charset == nullptr) continue;  // not every iconv has every set
+    RenderedTerminal screen(std::move(charset), 1, nullptr, bracket::kLineArt);
+    ASSERT_EQ(screen.Write(Cp932(c.text)).error, 0);
+    ASSERT_EQ(screen.Write("x").error, 0);
+    EXPECT_EQ(screen.terminal->Bytes(), c.shown + "x") << c.charset;
+  }
+}
+
 TEST_F(TerminalRenderingTest, WhatDoesNotConvertKeepsItsColumns) {
   RenderedTerminal screen = Utf8Terminal();
   screen.Write("\x85\x40|");  // no character has this code
@@ -145,7 +272,7 @@ TEST_F(TerminalRenderingTest, WhatDoesNotConvertKeepsItsColumns) {
 // reached the terminal is a prefix of the rendering, and nothing is sent again.
 TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSentTwice) {
   const std::string statement = Cp932("：│┌└┤");
-  const std::string shown = "：│ ┌─└─┤ ";
+  const std::string shown = "：│ ┌─└─┤";  // the last fill waits for what follows
   for (size_t limit = 0; limit < shown.size(); ++limit) {
     runtime::TakeIoResult();
     auto owned = std::make_unique<testing_support::MemorySink>();
@@ -157,11 +284,10 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
     EXPECT_LT(outcome.written, statement.size());
     EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit));
     // The input counted as written is what reached the terminal whole.
-    RenderedTerminal counted = Utf8Terminal();
-    counted.Write(statement.substr(0, outcome.written));
-    EXPECT_LE(counted.terminal->Bytes().size(), limit);
+    const size_t counted = CountedSize(statement.substr(0, outcome.written));
+    EXPECT_LE(counted, limit);
     // Short of the limit by less than the longest rendered character, "┌─".
-    EXPECT_GT(counted.terminal->Bytes().size() + 6, limit);
+    EXPECT_GT(counted + 6, limit);
 
     runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
     runtime::WriteText(output, statement, 0);
@@ -173,13 +299,15 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
 }
 
 // What a character is shown as, by the rule itself: converted, with a fill after a two-byte
-// character the terminal gives one column, or one "?" for each byte when it does not convert.
+// character the terminal gives one column where more follows on the row, or one "?" for each
+// byte when it does not convert.
 std::string ShownByTheRule(charset::CodePageConverter& charset, const std::string& character,
-                           int ambiguous_width) {
+                           int ambiguous_width, bool more_follows) {
   std::string shown;
   const std::optional<char32_t> code_point = charset.Convert(character, shown);
   if (!code_point) return std::string(character.size(), '?');
-  if (character.size() == 2 && charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
+  if (more_follows && character.size() == 2 &&
+      charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
     charset.Convert(terminal::FillAfter(*code_point), shown);
   }
   return shown;
@@ -234,8 +362,10 @@ TEST_F(TerminalRenderingTest, KeptGlyphsShowAsTheRuleSays) {
     const std::shared_ptr<charset::CodePageConverter> charset = Converter(c.charset);
     if (charset == nullptr) continue;  // not every iconv has every set
     std::string expected;
-    for (const std::string& character : characters) {
-      expected += ShownByTheRule(*charset, character, c.ambiguous_width);
+    for (size_t k = 0; k < characters.size(); ++k) {
+      const bool more_follows =
+          k + 1 < characters.size() && characters[k + 1] != "\r" && characters[k + 1] != "\n";
+      expected += ShownByTheRule(*charset, characters[k], c.ambiguous_width, more_follows);
     }
     for (const size_t piece : {text.size(), size_t{65536}, size_t{7}}) {
       auto owned = std::make_unique<testing_support::MemorySink>();
@@ -277,10 +407,9 @@ TEST_F(TerminalRenderingTest, CharactersShowWholeAgainAfterAFailedWrite) {
       // Counted: the carried character ends at 1, and each one after it whole on the terminal.
       std::string counted_input(1, first.back());
       counted_input.append(second, 0, outcome.written);
-      RenderedTerminal counted = Utf8Terminal();
-      counted.Write(counted_input);
-      EXPECT_LE(counted.terminal->Bytes().size(), limit) << "limit " << limit;
-      EXPECT_GT(counted.terminal->Bytes().size() + 6, limit) << "limit " << limit;
+      const size_t counted = CountedSize(counted_input);
+      EXPECT_LE(counted, limit) << "limit " << limit;
+      EXPECT_GT(counted + 6, limit) << "limit " << limit;
 
       terminal->FailAfter(SIZE_MAX, 0);
       const std::string again = Cp932("┏━：│┌└┤ｱ") + "56\r\n";
@@ -299,7 +428,9 @@ TEST_F(TerminalRenderingTest, OtherSetsConvertAndKeepTheirColumns) {
     std::string shown;
   };
   const Case cases[] = {
-      {"EUC-JP", Cp932("┌"), "\xA8\xA3\xA8\xA1"},    // "┌─" in EUC-JP
+      {"EUC-JP", Cp932("┌1"),
+       "\xA8\xA3\xA8\xA1"
+       "1"},                                         // "┌─1" in EUC-JP
       {"EUC-JP", Cp932("：ｱ"), "\xA1\xA7\x8E\xB1"},  // fullwidth colon, half-width kana
       {"ISO-8859-1", Cp932("┌┤1"), "????1"},
       {"ISO-8859-1", std::string(dialogue::kPrompt), "n [1 " + std::string(16, '?') + "] ? "},
@@ -400,7 +531,7 @@ TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
     const std::string statement = Cp932("：1┌2│");
     EXPECT_EQ(line.Write(statement.data(), statement.size()).error, 0);
     EXPECT_EQ(line.AmbiguousWidth(), ambiguous_width);
-    EXPECT_EQ(line_console->Bytes(), ambiguous_width == 1 ? "：1┌─2│ " : "：1┌2│");
+    EXPECT_EQ(line_console->Bytes(), ambiguous_width == 1 ? "：1┌─2│" : "：1┌2│");
   }
 }
 
@@ -419,11 +550,9 @@ TEST_F(TerminalRenderingTest, FailureWhileMeasuringCountsWhatReachedTheConsoleWh
       const runtime::WriteOutcome outcome = sink.Write(statement.data(), statement.size());
       EXPECT_EQ(outcome.error, EIO);
       EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit)) << "move " << move;
-      RenderedTerminal counted = Utf8Terminal(move);
-      counted.Write(statement.substr(0, outcome.written));
-      EXPECT_LE(counted.terminal->Bytes().size(), limit) << "move " << move << ", limit " << limit;
-      EXPECT_GT(counted.terminal->Bytes().size() + 6, limit)
-          << "move " << move << ", limit " << limit;
+      const size_t counted = CountedSize(statement.substr(0, outcome.written), move);
+      EXPECT_LE(counted, limit) << "move " << move << ", limit " << limit;
+      EXPECT_GT(counted + 6, limit) << "move " << move << ", limit " << limit;
     }
   }
 }

@@ -1,14 +1,14 @@
 // Runs a program on a real Windows console without a display and prints what the console's
-// screen shows: console_screen CODE-PAGE KEYS PROGRAM.
+// screen shows: console_screen CODE-PAGE KEYS PROGRAM [ARGUMENT...].
 //
 // It starts a copy of itself with CREATE_NO_WINDOW, which gets a console of its own (under Wine
-// a headless one). The copy sets the console's output code page, starts PROGRAM on the console's
-// own handles, waits until its prompt is on the screen and checks that it then waits for input
-// with the screen unchanged; it types KEYS ("\r" is Enter, "^Z" is Ctrl+Z), waits for the
-// program to end, and prints the screen's rows in UTF-8 without their trailing spaces, then
-// "cursor COLUMN ROW", "waited" or "did not wait", and "exit N". KEYS "-" types nothing: PROGRAM
-// reads this program's own standard input instead (a pipe), and is waited for to its end. The
-// screen has room for 3000 rows.
+// a headless one). The copy sets the console's output code page, starts PROGRAM with the
+// ARGUMENTs (none of them holding a quote) on the console's own handles, waits until its prompt is
+// on the screen and checks that it then waits for input with the screen unchanged; it types KEYS
+// ("\r" is Enter, "^Z" is Ctrl+Z), waits for the program to end, and prints the screen's rows in
+// UTF-8 without their trailing spaces, then "cursor COLUMN ROW", "waited" or "did not wait", and
+// "exit N". KEYS "-" types nothing: PROGRAM reads this program's own standard input instead (a
+// pipe), and is waited for to its end. The screen has room for 3000 rows.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -101,7 +101,16 @@ void Print(const std::wstring& text) {
   std::fputc('\n', stdout);
 }
 
-int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& program) {
+// The program's command line: each part in quotes.
+std::wstring CommandLine(wchar_t** parts, int count) {
+  std::wstring command_line;
+  for (int i = 0; i < count; ++i) {
+    command_line += (i == 0 ? L"\"" : L" \"") + std::wstring(parts[i]) + L"\"";
+  }
+  return command_line;
+}
+
+int RunOnConsole(UINT code_page, const std::wstring& keys, std::wstring command_line) {
   const bool piped = keys == L"-";
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   const HANDLE input =
@@ -123,7 +132,6 @@ int RunOnConsole(UINT code_page, const std::wstring& keys, const std::wstring& p
   startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  std::wstring command_line = L"\"" + program + L"\"";
   if (!CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
     return 92;
@@ -172,15 +180,15 @@ std::wstring Unescape(const std::wstring& keys) {
 
 int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
-  if (argc == 5 && std::wstring(argv[1]) == L"--on-console") {
+  if (argc >= 5 && std::wstring(argv[1]) == L"--on-console") {
     return RunOnConsole(static_cast<UINT>(std::wcstoul(argv[2], nullptr, 10)), Unescape(argv[3]),
-                        argv[4]);
+                        CommandLine(argv + 4, argc - 4));
   }
-  if (argc != 4) return 2;
+  if (argc < 4) return 2;
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command_line = L"\"" + std::wstring(self) + L"\" --on-console " + argv[1] + L" \"" +
-                              argv[2] + L"\" \"" + argv[3] + L"\"";
+  std::wstring command_line = L"\"" + std::wstring(self) + L"\" --on-console " + argv[1] + L" " +
+                              CommandLine(argv + 2, argc - 2);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
