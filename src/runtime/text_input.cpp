@@ -15,6 +15,10 @@ TextInput::TextInput(ByteSource* source, LineRule line_rule)
 
 bool TextInput::Fill() {
   if (at_end_) return false;
+  // What is there before the prompt reaches the screen was typed before it; a line that comes
+  // after this question stood before the prompt or after it, echoed either way.
+  const bool typed_ahead =
+      source_ != nullptr && echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   // Output that cannot be delivered fails this statement anyway; waiting for input first could
   // wait for ever at a prompt nobody sees. That holds until the statement's check has taken the
   // failure. Any other pending result (a bad token) still lets the rest of the line be read.
@@ -31,10 +35,7 @@ bool TextInput::Fill() {
     at_end_ = true;
     return false;
   }
-  // What is there before the program waits was typed before the prompt it answers.
-  bool typed_ahead = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
-  typed_ahead = typed_ahead || outcome.unseen;
   position_ = 0;
   size_ = outcome.count;
   if (outcome.error != 0) RecordIoResult(outcome.error);
@@ -44,6 +45,7 @@ bool TextInput::Fill() {
     return false;
   }
   const std::string_view bytes(buffer_.get(), size_);
+  const bool ahead = typed_ahead || outcome.unseen;
   if (tied_ != nullptr && echo_.output_is_screen && echo_.same_terminal && outcome.open_line &&
       echo_.echoes_keys) {
     // It stands after the prompt, where the keys that follow continue it.
@@ -52,10 +54,9 @@ bool TextInput::Fill() {
   }
   // A line typed ahead stood somewhere else on the screen, if the terminal showed it at all.
   chunk_unseen_ = echo_.output_is_screen &&
-                  (!echo_.same_terminal || (echo_.echoes_keys && !echo_.echoes_when_read &&
-                                            typed_ahead && !outcome.open_line));
-  read_echoed_ =
-      echo_.same_terminal && (echo_.echoes_when_read || (!typed_ahead && !outcome.open_line));
+                  (!echo_.same_terminal ||
+                   (echo_.echoes_keys && !echo_.echoes_when_read && ahead && !outcome.open_line));
+  read_echoed_ = echo_.same_terminal && (echo_.echoes_when_read || (!ahead && !outcome.open_line));
   // An echoed CR only goes back to the line's start; an LF goes on to a new line.
   read_ended_line_ = echo_.echoes_line_end && bytes.back() == '\n';
   read_mark_ = tied_ != nullptr ? tied_->BytesPut() : 0;
