@@ -33,8 +33,6 @@ constexpr milliseconds kAnswerGap{200};
 constexpr milliseconds kLongestWait{2000};
 // How often a held signal is looked for while the answers are awaited.
 constexpr milliseconds kSignalCheck{10};
-// Two cursor positions and the device attributes.
-constexpr int kAnswersAsked = 3;
 
 bool TerminalCanAnswer() {
   const char* term = std::getenv("TERM");
@@ -151,8 +149,8 @@ bool LineWaits(int fd) {
 
 class PosixWidthProbe : public WidthProbe {
  public:
-  PosixWidthProbe(int fd, bool own_fd, bool asks_input, std::string glyph)
-      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input), glyph_(std::move(glyph)) {}
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input)
+      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input) {}
   ~PosixWidthProbe() override {
     if (own_fd_) close(fd_);
   }
@@ -161,7 +159,7 @@ class PosixWidthProbe : public WidthProbe {
 
   bool AsksInput() const override { return asks_input_; }
 
-  std::optional<ProbeOutcome> TryNow() override {
+  std::optional<ProbeReply> TryNow(std::string_view request) override {
     if (!ForegroundOf(fd_)) return std::nullopt;
     HeldTerminal held(fd_);
     termios settings{};
@@ -177,54 +175,19 @@ class PosixWidthProbe : public WidthProbe {
     // else's to take.
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
-    ProbeOutcome outcome;
-    std::string typed;
-    Await(held, outcome.answers, typed);
+    ProbeReply reply;
+    Await(held, request, reply);
     held.Restore();
-
-    const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
-    if (!positions.empty()) outcome.start_column = positions[0].column;
-    if (positions.size() >= 2) {
-      if (FitsBeforeTheMargin(positions[0])) {
-        outcome.ambiguous_width = MovedColumns(positions);
-      } else {
-        outcome.ask_again = true;
-      }
-    }
-    outcome.owed_answers = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
-                           (outcome.answers.AttributesSeen() ? 1 : 0);
-    if (outcome.owed_answers == 0) outcome.answers.Release(typed);
-    if (asks_input_) {
-      LineEditor editor(EditingKeysOf(settings));
-      editor.Take(typed);
-      outcome.finished = editor.Finished();
-      outcome.open_line = editor.Open();
-      outcome.ended = editor.Ended();
-    }
-    return outcome;
+    reply.editing = EditingKeysOf(settings);
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
+    return reply;
   }
 
  private:
-  // Whether a glyph written at `position` leaves the cursor where its width shows: its two
-  // columns and the one after them on the line. A terminal that tells no width passes.
-  bool FitsBeforeTheMargin(const AnswerReader::Position& position) const {
-    winsize size{};
-    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return true;
-    return position.column + 2 <= size.ws_col;
-  }
-
-  // Sends the requests and reads until the attributes come, the time is up or a signal waits.
-  void Await(const HeldTerminal& held, AnswerReader& answers, std::string& typed) {
-    const std::string request =
-        "\x1b"
-        "7"
-        "\x1b[6n" +
-        glyph_ +
-        "\x1b[6n"
-        "\x1b"
-        "8"
-        "\x1b[K"
-        "\x1b[c";
+  // Sends the request and reads until the attributes come, the time is up or a signal waits.
+  void Await(const HeldTerminal& held, std::string_view request, ProbeReply& reply) {
+    AnswerReader& answers = reply.answers;
     if (!WriteAll(STDOUT_FILENO, request)) return;
     const auto start = Clock::now();
     auto last_byte = start;
@@ -245,30 +208,29 @@ class PosixWidthProbe : public WidthProbe {
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) break;
       last_byte = Clock::now();
-      answers.Take(std::string_view(chunk, static_cast<size_t>(count)), typed);
+      answers.Take(std::string_view(chunk, static_cast<size_t>(count)), reply.keys);
     }
   }
 
   int fd_;
   bool own_fd_;
   bool asks_input_;
-  std::string glyph_;
 };
 
 }  // namespace
 
-std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view glyph, bool reads_input) {
+std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input) {
   if (!TerminalCanAnswer()) return nullptr;
   if (IsTerminal(StandardStream::kInput) &&
       SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
-    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, std::string(glyph));
+    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input);
   }
   // /dev/tty is the controlling terminal, which standard output is when it belongs to this
   // session.
   if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixWidthProbe>(fd, true, false, std::string(glyph));
+  return std::make_unique<PosixWidthProbe>(fd, true, false);
 }
 
 }  // namespace terminal

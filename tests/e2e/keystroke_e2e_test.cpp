@@ -448,6 +448,29 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   EXPECT_EQ(shown, Echoed("\x1b[4;4R\r") + ShownInvalidNumberReport(shown));
 }
 
+// The positions come at once, the glyph at the right margin of a terminal ten columns wide,
+// but the device attributes only after the wait: nothing is asked again while that answer is
+// owed, so that it is not taken for the answer to a later question. It is dropped when it comes
+// (the terminal echoes it, for it comes in canonical mode), and the question asked at the next
+// wait measures the width. The cursor stood inside a line: the first prompt starts a new one.
+TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
+  Start({.environment = kUtf8Xterm, .echo = true}, InShell("stty cols 10 && exec \"$0\""));
+  Expect(ProbeRequest());
+  Type(child_.master, "\x1b[1;9R\x1b[1;10R");
+  Expect("\r\n" + kAsk);
+  const std::string late = "\x1b[?62;22c";
+  Type(child_.master, late);
+  Expect(Echoed(late));
+  TypeWhenRead("5\r");
+  Expect(Echoed("5\r") + NarrowRows(5) + kAsk + ProbeRequest());
+  Type(child_.master, ProbeAnswer(Answer::kWide));
+  TypeWhenRead("5\r");
+  Expect(Echoed("5\r") + WideRows(5) + kAsk);
+  TypeWhenRead("1\r");
+  Expect(Echoed("1\r") + kRows1);
+  ExpectEnd(0);
+}
+
 std::string Repeated(const std::string& piece, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += piece;
