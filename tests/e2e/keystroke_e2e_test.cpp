@@ -471,6 +471,37 @@ TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
   ExpectEnd(0);
 }
 
+// A probe that got all three answers is owed none: answer-shaped keys typed after it are the
+// dialogue's input, here a bad token.
+TEST_F(KeystrokeTest, AnswerShapedKeysAfterACompleteProbeAreInput) {
+  Start({.environment = kUtf8Xterm, .echo = true});
+  Expect(ProbeRequest());
+  Type(child_.master, ProbeAnswer(Answer::kNarrow));
+  Expect(kAsk);
+  const std::string keys = "\x1b[5;5R1\r";
+  TypeWhenRead(keys);
+  ExpectEnd(1);
+  const std::string shown = ReadRest(child_.master, 5s);
+  EXPECT_EQ(shown, Echoed(keys) + ShownInvalidNumberReport(shown));
+}
+
+// A signal that does nothing when it acts, as SIGWINCH when the window is resized, changes
+// nothing during the wait: the answers that come after it measure the width. They are sent once
+// the program has run on since the signal came, and so looked for it.
+TEST_F(KeystrokeTest, IgnoredSignalDuringTheWaitChangesNothing) {
+  Start({.environment = kUtf8Xterm, .echo = true});
+  Expect(ProbeRequest());
+  ASSERT_EQ(kill(child_.pid, SIGWINCH), 0);
+  ASSERT_TRUE(WaitUntilRanOn(child_.pid, 10s));
+  Type(child_.master, ProbeAnswer(Answer::kWide));
+  Expect(kAsk);
+  TypeWhenRead("5\r");
+  Expect(Echoed("5\r") + WideRows(5) + kAsk);
+  TypeWhenRead("1\r");
+  Expect(Echoed("1\r") + kRows1);
+  ExpectEnd(0);
+}
+
 std::string Repeated(const std::string& piece, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += piece;

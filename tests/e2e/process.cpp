@@ -317,6 +317,20 @@ bool WaitUntilBlockedIn(int pid, long syscall_number, std::chrono::milliseconds 
   return false;
 }
 
+// How often the process has gone to sleep of itself so far; -1 when it is not found.
+long Sleeps(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string field;
+  while (status >> field) {
+    if (field == "voluntary_ctxt_switches:") {
+      long count = -1;
+      status >> count;
+      return count;
+    }
+  }
+  return -1;
+}
+
 Ending EndingOf(int status) {
   Ending ending;
   if (WIFEXITED(status)) ending.exit_code = WEXITSTATUS(status);
@@ -438,6 +452,20 @@ bool WaitUntilReading(int pid, std::chrono::milliseconds timeout) {
 
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout) {
   return WaitUntilBlockedIn(pid, SYS_write, timeout);
+}
+
+bool WaitUntilRanOn(int pid, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const long start = Sleeps(pid);
+  int reading = 0;  // seen so in a row, as in WaitUntilBlockedIn
+  while (start >= 0 && Clock::now() < deadline) {
+    const long slept = Sleeps(pid) - start;
+    if (slept < 0) return false;
+    reading = BlockedIn(pid) == SYS_read ? reading + 1 : 0;
+    if (slept >= 2 || (slept == 1 && reading >= 2)) return true;
+    usleep(1000);
+  }
+  return false;
 }
 
 TerminalJob StartJobOnTerminal(const std::vector<std::string>& command,
