@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -91,6 +90,15 @@ class KeystrokeTest : public testing::Test {
     EXPECT_FALSE(ending.timed_out) << "the program did not end by itself";
     EXPECT_EQ(ending.signal, 0) << strsignal(ending.signal);
     EXPECT_EQ(ending.exit_code, exit_code);
+  }
+  // Types 5 and then 1 after their prompts: the bracket for 5 with the glyphs as wide as
+  // measured, then the one for 1 and the end.
+  void FiveThenOne(bool wide) {
+    TypeWhenRead("5\r");
+    Expect(Echoed("5\r") + (wide ? WideRows(5) : NarrowRows(5)) + kAsk);
+    TypeWhenRead("1\r");
+    Expect(Echoed("1\r") + kRows1);
+    ExpectEnd(0);
   }
   tcflag_t LocalFlags() {
     termios settings{};
@@ -423,11 +431,7 @@ TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
     Type(child_.master, piece);
   }
   Expect(kAsk);
-  TypeWhenRead("5\r");
-  Expect(Echoed("5\r") + WideRows(5) + kAsk);
-  TypeWhenRead("1\r");
-  Expect(Echoed("1\r") + kRows1);
-  ExpectEnd(0);
+  FiveThenOne(/*wide=*/true);
 }
 
 // Half an answer before the deadline and the rest after the wait: the answer is still dropped,
@@ -464,11 +468,7 @@ TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
   TypeWhenRead("5\r");
   Expect(Echoed("5\r") + NarrowRows(5) + kAsk + ProbeRequest());
   Type(child_.master, ProbeAnswer(Answer::kWide));
-  TypeWhenRead("5\r");
-  Expect(Echoed("5\r") + WideRows(5) + kAsk);
-  TypeWhenRead("1\r");
-  Expect(Echoed("1\r") + kRows1);
-  ExpectEnd(0);
+  FiveThenOne(/*wide=*/true);
 }
 
 // A probe that got all three answers is owed none: answer-shaped keys typed after it are the
@@ -495,11 +495,7 @@ TEST_F(KeystrokeTest, IgnoredSignalDuringTheWaitChangesNothing) {
   ASSERT_TRUE(WaitUntilRanOn(child_.pid, 10s));
   Type(child_.master, ProbeAnswer(Answer::kWide));
   Expect(kAsk);
-  TypeWhenRead("5\r");
-  Expect(Echoed("5\r") + WideRows(5) + kAsk);
-  TypeWhenRead("1\r");
-  Expect(Echoed("1\r") + kRows1);
-  ExpectEnd(0);
+  FiveThenOne(/*wide=*/true);
 }
 
 std::string Repeated(const std::string& piece, int times) {
@@ -508,18 +504,7 @@ std::string Repeated(const std::string& piece, int times) {
   return repeated;
 }
 
-long ResidentKilobytes(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string field;
-  while (status >> field) {
-    if (field == "VmRSS:") {
-      long kilobytes = -1;
-      status >> kilobytes;
-      return kilobytes;
-    }
-  }
-  return -1;
-}
+long ResidentKilobytes(int pid) { return StatusField(pid, "VmRSS"); }
 
 // After a wait that got no answer, the three answers owed are dropped when they come; every
 // answer-shaped sequence after them passes as input, and none is kept: thousands of them in

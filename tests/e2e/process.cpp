@@ -317,20 +317,6 @@ bool WaitUntilBlockedIn(int pid, long syscall_number, std::chrono::milliseconds 
   return false;
 }
 
-// How often the process has gone to sleep of itself so far; -1 when it is not found.
-long Sleeps(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string field;
-  while (status >> field) {
-    if (field == "voluntary_ctxt_switches:") {
-      long count = -1;
-      status >> count;
-      return count;
-    }
-  }
-  return -1;
-}
-
 Ending EndingOf(int status) {
   Ending ending;
   if (WIFEXITED(status)) ending.exit_code = WEXITSTATUS(status);
@@ -453,6 +439,22 @@ bool WaitUntilReading(int pid, std::chrono::milliseconds timeout) {
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout) {
   return WaitUntilBlockedIn(pid, SYS_write, timeout);
 }
+
+long StatusField(int pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string name;
+  while (status >> name) {
+    if (name == field + ":") {
+      long value = -1;
+      status >> value;
+      return value;
+    }
+  }
+  return -1;
+}
+
+// How often the process has gone to sleep of itself so far; -1 when it is not found.
+long Sleeps(int pid) { return StatusField(pid, "voluntary_ctxt_switches"); }
 
 bool WaitUntilRanOn(int pid, std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
