@@ -9,30 +9,19 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "terminal/answer_wait.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_identity.h"
 #include "terminal/width_probe.h"
 
 namespace terminal {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// A terminal that does not answer is waited for this long; an answer that has begun, up to
-// kAnswerGap after its last byte and kLongestWait in all.
-constexpr milliseconds kDeadline{1000};
-constexpr milliseconds kAnswerGap{200};
-constexpr milliseconds kLongestWait{2000};
-// How often a held signal is looked for while the answers are awaited.
-constexpr milliseconds kSignalCheck{10};
 
 bool TerminalCanAnswer() {
   const char* term = std::getenv("TERM");
@@ -185,31 +174,36 @@ class PosixWidthProbe : public WidthProbe {
   }
 
  private:
-  // Sends the request and reads until the attributes come, the time is up or a signal waits.
-  void Await(const HeldTerminal& held, std::string_view request, ProbeReply& reply) {
-    AnswerReader& answers = reply.answers;
-    if (!WriteAll(STDOUT_FILENO, request)) return;
-    const auto start = Clock::now();
-    auto last_byte = start;
-    while (!answers.AttributesSeen() && !held.SignalHeld()) {
-      const auto now = Clock::now();
-      auto end = start + kDeadline;
-      if (answers.Holding())
-        end = std::max(end, std::min(last_byte + kAnswerGap, start + kLongestWait));
-      if (now >= end) break;
-      const auto left = std::chrono::duration_cast<milliseconds>(end - now) + milliseconds(1);
+  // The terminal out of canonical mode, with the signals held, as the wait reads it.
+  class Answering : public AnsweringTerminal {
+   public:
+    Answering(int fd, const HeldTerminal& held) : fd_(fd), held_(held) {}
+    Clock::time_point Now() override { return Clock::now(); }
+    bool SignalWaits() override { return held_.SignalHeld(); }
+    bool Read(std::chrono::milliseconds timeout, std::string& bytes) override {
       pollfd entry{fd_, POLLIN, 0};
-      const int ready = poll(&entry, 1, static_cast<int>(std::min(left, kSignalCheck).count()));
-      if (ready < 0 && errno != EINTR) break;
-      if (ready <= 0) continue;
-      if ((entry.revents & POLLIN) == 0) break;
+      const int ready = poll(&entry, 1, static_cast<int>(timeout.count()));
+      if (ready < 0) return errno == EINTR;
+      if (ready == 0) return true;
+      if ((entry.revents & POLLIN) == 0) return false;
       char chunk[256];
       const ssize_t count = read(fd_, chunk, sizeof chunk);
-      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) break;
-      last_byte = Clock::now();
-      answers.Take(std::string_view(chunk, static_cast<size_t>(count)), reply.keys);
+      if (count < 0) return errno == EINTR || errno == EAGAIN;
+      if (count == 0) return false;
+      bytes.append(chunk, static_cast<size_t>(count));
+      return true;
     }
+
+   private:
+    int fd_;
+    const HeldTerminal& held_;
+  };
+
+  // Sends the request and reads the answers.
+  void Await(const HeldTerminal& held, std::string_view request, ProbeReply& reply) {
+    if (!WriteAll(STDOUT_FILENO, request)) return;
+    Answering terminal(fd_, held);
+    AwaitAnswers(terminal, reply.answers, reply.keys);
   }
 
   int fd_;

@@ -416,7 +416,7 @@ TEST_F(KeystrokeTest, TypedInputEndingInsideALine) {
 
 // An answer that has begun before the deadline is waited for a while after each byte: one that
 // goes on past the deadline, byte after byte, still counts (the terminal here shows the glyph
-// two columns wide).
+// two columns wide). AnswerWaitTest holds the same times on a clock of its own.
 TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
@@ -436,11 +436,12 @@ TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
 
 // Half an answer before the deadline and the rest after the wait: the answer is still dropped,
 // though the terminal shows it, and a 5 typed after it is read. The answers owed are then in;
-// an answer-shaped sequence after them is input, here a bad token.
+// an answer-shaped sequence after them is input, here a bad token. The half comes at once: an
+// answer begun is waited for past the deadline only while its bytes keep coming (the times are
+// AnswerWaitTest's), so the wait still ends at the deadline.
 TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
-  std::this_thread::sleep_for(800ms);
   Type(child_.master, "\x1b[3;");
   Expect(kAsk);
   const std::string rest = "1R\x1b[3;2R\x1b[?62;22c5\r";
