@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_input.h"
-#include "memory_stream.h"
-#include "terminal/probed_terminal_source.h"
 #include "terminal/terminal_answers.h"
 
 namespace {
@@ -116,27 +114,20 @@ bool SamePositions(const std::vector<terminal::AnswerReader::Position>& a,
   });
 }
 
-// The input after a probe that read the first `probed` bytes and still owes `owed` answers,
-// read in pieces of the sizes `cuts` gives.
+// The input after a probe that read the first `probed` bytes and still owes `owed` answers, the
+// rest coming in pieces of the sizes `cuts` gives.
 std::string AfterProbe(const std::string& bytes, size_t probed, int owed, const std::string& cuts) {
-  terminal::ProbeOutcome outcome;
-  outcome.answers.Take(std::string_view(bytes).substr(0, probed), outcome.finished);
-  // A probe that is owed nothing has given back what it held.
-  if (owed == 0) outcome.answers.Release(outcome.finished);
-  outcome.owed_answers = owed;
-  const size_t chunk = cuts.empty() ? SIZE_MAX : 1 + static_cast<unsigned char>(cuts[0]) % 8;
-  terminal::ProbedTerminalSource source(
-      std::make_unique<testing_support::MemorySource>(bytes.substr(probed), chunk), nullptr);
-  source.Accept(std::move(outcome));
+  terminal::AnswerReader reader;
   std::string read;
-  char buffer[8];
-  for (size_t i = 0;; ++i) {
-    const size_t capacity =
-        cuts.empty() ? sizeof buffer : 1 + static_cast<unsigned char>(cuts[i % cuts.size()]) % 8;
-    const runtime::ReadOutcome outcome = source.Read(buffer, capacity);
-    if (outcome.count == 0) break;
-    read.append(buffer, outcome.count);
-  }
+  reader.Take(std::string_view(bytes).substr(0, probed), read);
+  // A probe that is owed nothing has given back what it held.
+  if (owed == 0) reader.Release(read);
+  terminal::OwedAnswers owed_answers;
+  owed_answers.Add(owed, std::move(reader));
+  fuzzing::ForEachPiece(bytes.substr(probed), cuts, [&](const char* piece, size_t size) {
+    owed_answers.Take(std::string_view(piece, size), read);
+  });
+  owed_answers.Release(read);
   return read;
 }
 

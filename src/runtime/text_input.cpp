@@ -9,12 +9,62 @@
 #include "runtime/text_output.h"
 
 namespace runtime {
+namespace {
+
+// What the screen of the tied output is to the input.
+enum class Screen {
+  kNone,       // the output is no screen
+  kElsewhere,  // the input is not typed there (a pipe, a file, another terminal)
+  kWhenRead,   // a console, which shows each line when the program reads it
+  kEchoing,    // a terminal that shows the keys as they are typed
+  kSilent,     // a terminal that shows no key; perhaps a line end (ECHONL)
+};
+
+// When the bytes of a read were typed, as far as the program can tell: after the prompt stood
+// on the screen; before it (they were there before it was delivered, or typed while the
+// terminal echoed nothing); or the line still open when the probe's wait ended.
+enum class Typed { kAfterThePrompt, kBeforeThePrompt, kOpenLine };
+
+// What the screen shows of a read, and so what the program adds.
+enum class Shown {
+  kAtTheCursor,  // what the terminal shows of it stands where the cursor was: nothing is added
+  kNowhere,      // it is not shown after its prompt, and nothing is added
+  kTokenAdded,   // it is not shown after its prompt: the token taken from it is written there
+  kWrittenNow,   // it is written after the prompt at once, where the keys that follow continue it
+};
+
+Screen ScreenOf(const InputEcho& echo) {
+  if (!echo.output_is_screen) return Screen::kNone;
+  if (!echo.same_terminal) return Screen::kElsewhere;
+  if (echo.echoes_when_read) return Screen::kWhenRead;
+  return echo.echoes_keys ? Screen::kEchoing : Screen::kSilent;
+}
+
+// By screen (rows, in the order of Screen) and by when it was typed (columns, in the order of
+// Typed).
+constexpr Shown kShown[5][3] = {
+    {Shown::kNowhere, Shown::kNowhere, Shown::kNowhere},
+    {Shown::kTokenAdded, Shown::kTokenAdded, Shown::kTokenAdded},
+    {Shown::kAtTheCursor, Shown::kAtTheCursor, Shown::kAtTheCursor},
+    {Shown::kAtTheCursor, Shown::kTokenAdded, Shown::kWrittenNow},
+    {Shown::kAtTheCursor, Shown::kNowhere, Shown::kNowhere},
+};
+
+Shown ShownOf(const InputEcho& echo, Typed typed) {
+  return kShown[static_cast<int>(ScreenOf(echo))][static_cast<int>(typed)];
+}
+
+}  // namespace
 
 TextInput::TextInput(ByteSource* source, LineRule line_rule)
     : source_(source), line_rule_(line_rule), buffer_(new char[kBufferSize]) {}
 
 bool TextInput::Fill() {
   if (at_end_) return false;
+  // What is there before the prompt reaches the screen was typed before it; a line that comes
+  // after this question stood before the prompt or after it, echoed either way.
+  const bool typed_ahead =
+      source_ != nullptr && echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   // Output that cannot be delivered fails this statement anyway; waiting for input first could
   // wait for ever at a prompt nobody sees. That holds until the statement's check has taken the
   // failure. Any other pending result (a bad token) still lets the rest of the line be read.
@@ -31,10 +81,7 @@ bool TextInput::Fill() {
     at_end_ = true;
     return false;
   }
-  // What is there before the program waits was typed before the prompt it answers.
-  bool typed_ahead = echo_.output_is_screen && echo_.same_terminal && source_->Ready();
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
-  typed_ahead = typed_ahead || outcome.unseen;
   position_ = 0;
   size_ = outcome.count;
   if (outcome.error != 0) RecordIoResult(outcome.error);
@@ -44,18 +91,19 @@ bool TextInput::Fill() {
     return false;
   }
   const std::string_view bytes(buffer_.get(), size_);
-  if (tied_ != nullptr && echo_.output_is_screen && echo_.same_terminal && outcome.open_line &&
-      echo_.echoes_keys) {
-    // It stands after the prompt, where the keys that follow continue it.
+  Typed typed = Typed::kAfterThePrompt;
+  if (outcome.open_line) {
+    typed = Typed::kOpenLine;
+  } else if (typed_ahead || outcome.unseen) {
+    typed = Typed::kBeforeThePrompt;
+  }
+  const Shown shown = ShownOf(echo_, typed);
+  if (shown == Shown::kWrittenNow && tied_ != nullptr) {
     Show(bytes);
     tied_->Flush();
   }
-  // A line typed ahead stood somewhere else on the screen, if the terminal showed it at all.
-  chunk_unseen_ = echo_.output_is_screen &&
-                  (!echo_.same_terminal || (echo_.echoes_keys && !echo_.echoes_when_read &&
-                                            typed_ahead && !outcome.open_line));
-  read_echoed_ =
-      echo_.same_terminal && (echo_.echoes_when_read || (!typed_ahead && !outcome.open_line));
+  chunk_unseen_ = shown == Shown::kTokenAdded;
+  read_echoed_ = shown == Shown::kAtTheCursor;
   // An echoed CR only goes back to the line's start; an LF goes on to a new line.
   read_ended_line_ = echo_.echoes_line_end && bytes.back() == '\n';
   read_mark_ = tied_ != nullptr ? tied_->BytesPut() : 0;

@@ -81,11 +81,12 @@ class TextInput {
   size_t size_ = 0;
   bool at_end_ = false;
   InputEcho echo_;
-  // Whether the bytes of the last read stand nowhere on the screen: input from elsewhere, or
-  // typed before its prompt was written.
+  // Whether the bytes of the last read stand nowhere after their prompt, so that the program
+  // writes each token taken from them there.
   bool chunk_unseen_ = false;
   bool token_unseen_ = false;
-  // Whether the screen showed the last read at its cursor, and whether that ended a line.
+  // Whether what the screen showed of the last read stands at its cursor, and whether that
+  // ended a line.
   bool read_echoed_ = false;
   bool read_ended_line_ = false;
   uint64_t read_mark_ = 0;  // the tied output's count of bytes at that read

@@ -1,7 +1,7 @@
 #include "terminal/standard_streams.h"
 
-#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "charset/charset_name.h"
 #include "runtime/lf_line_end_sink.h"
@@ -9,6 +9,7 @@
 #include "terminal/locale_charset.h"
 #include "terminal/probed_terminal_source.h"
 #include "terminal/terminal_identity.h"
+#include "terminal/terminal_probe.h"
 #include "terminal/terminal_rendering.h"
 #include "terminal/terminal_writer.h"
 #include "terminal/width_probe.h"
@@ -113,14 +114,14 @@ Streams OpenStreams(const Request& request) {
   // The sinks that take the width the probe measures.
   RenderingSink* output_rendering = nullptr;
   RenderingSink* error_rendering = nullptr;
-  std::unique_ptr<WidthProbe> probe;
+  std::unique_ptr<WidthProbe> asker;
+  std::string glyph;
   // A width given on the command line takes the place of every measurement.
   const bool measure = request.measure && request.ambiguous_width == 0;
   if (output_shown) {
     std::shared_ptr<charset::CodePageConverter> converter = sets.For(/*is_terminal=*/true);
-    std::string glyph;
     if (measure && converter != nullptr && converter->Convert(kProbeGlyph, glyph)) {
-      probe = OpenWidthProbe(glyph, request.reads_input);
+      asker = OpenWidthProbe(request.reads_input);
     }
     streams.output = OnTerminal(StandardStream::kOutput, std::move(output), request,
                                 std::move(converter), measure, &output_rendering);
@@ -140,26 +141,17 @@ Streams OpenStreams(const Request& request) {
     streams.error = Plain(std::move(error), request, sets.For(/*is_terminal=*/false));
   }
 
-  if (probe != nullptr) {
-    WidthProbe* asked = probe.get();
-    const auto try_probe = [asked, output_rendering, error_rendering] {
-      std::optional<ProbeOutcome> outcome = asked->TryNow();
-      if (outcome && outcome->ambiguous_width) {
-        for (RenderingSink* sink : {output_rendering, error_rendering}) {
-          if (sink != nullptr) sink->SetAmbiguousWidth(*outcome->ambiguous_width);
-        }
-      }
-      return outcome;
-    };
+  if (asker != nullptr) {
+    std::vector<RenderingSink*> sinks;
+    for (RenderingSink* sink : {output_rendering, error_rendering}) {
+      if (sink != nullptr) sinks.push_back(sink);
+    }
+    auto probe = std::make_unique<TerminalProbe>(std::move(asker), glyph, std::move(sinks));
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
-    std::optional<ProbeOutcome> outcome = try_probe();
-    if (outcome) streams.output_starts_inside_a_line = outcome->start_column.value_or(1) > 1;
-    if (asked->AsksInput() && input != nullptr) {
-      auto source = std::make_unique<ProbedTerminalSource>(std::move(input), try_probe);
-      if (outcome) source->Accept(std::move(*outcome));
-      input = std::move(source);
-      streams.probe = std::move(probe);
+    if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();
+    if (probe->AsksInput() && input != nullptr) {
+      input = std::make_unique<ProbedTerminalSource>(std::move(input), std::move(probe));
     }
   }
   streams.input = std::move(input);

@@ -8,7 +8,6 @@
 #include "charset/line_art.h"
 #include "runtime/byte_stream.h"
 #include "runtime/text_input.h"
-#include "terminal/width_probe.h"
 
 // Opening the standard streams, each shown in its character set: pipes and files get code page
 // 932 unless another set is asked for, with CR LF line ends unless LF ones are; a terminal is
@@ -29,15 +28,15 @@ struct Request {
 };
 
 struct Streams {
-  // The probe that the input runs when it is first about to wait; null when it has none.
-  std::unique_ptr<WidthProbe> probe;
-  std::unique_ptr<runtime::ByteSource> input;  // null when it cannot be opened
   runtime::InputEcho echo;  // what the screen of standard output shows of the input
   std::unique_ptr<runtime::ByteSink> output;  // null when it cannot be opened
   // The terminal said, before the program wrote anything, that its cursor stood inside a line.
   bool output_starts_inside_a_line = false;
   bool output_is_console = false;
   std::unique_ptr<runtime::ByteSink> error;  // null when it cannot be opened
+  // Null when it cannot be opened. Declared after the sinks, so that it goes first: the probe it
+  // may own sets their width.
+  std::unique_ptr<runtime::ByteSource> input;
   // Whether a person sees the output as it is shown, so that a bracket's rows line up whatever
   // its labels' length: on a terminal or console, and in a set asked for other than code page
   // 932's own family. Pipes and files of the program's bytes keep its label column.

@@ -94,6 +94,27 @@ void AnswerReader::Release(std::string& other) {
   held_.clear();
 }
 
+void OwedAnswers::Add(int count, AnswerReader reader) {
+  count_ += count;
+  reader_ = std::move(reader);
+}
+
+void OwedAnswers::Take(std::string_view bytes, std::string& input) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (count_ <= 0) {
+      input.append(bytes.substr(i));
+      return;
+    }
+    const size_t seen = reader_.AnswersTaken();
+    reader_.Take(bytes.substr(i, 1), input);
+    count_ -= static_cast<int>(reader_.AnswersTaken() - seen);
+    // What is held as the start of another answer was typed after all.
+    if (count_ <= 0) reader_.Release(input);
+  }
+}
+
+void OwedAnswers::Release(std::string& input) { reader_.Release(input); }
+
 int MovedColumns(const std::vector<AnswerReader::Position>& positions) {
   if (positions.size() < 2) return 1;
   const AnswerReader::Position& before = positions[0];

@@ -39,6 +39,24 @@ class AnswerReader {
   size_t answers_taken_ = 0;
 };
 
+// The answers a terminal still owes, picked out of its input when they come late: each one that
+// comes counts, and once all have come every byte passes unchanged, answer-shaped or not.
+class OwedAnswers {
+ public:
+  // Owes `count` answers more. `reader` read the terminal's bytes until now and may hold the
+  // start of the next answer; it reads on from there.
+  void Add(int count, AnswerReader reader);
+  int Count() const { return count_; }
+  // Takes the terminal's bytes as they come; appends all but the answers owed to `input`.
+  void Take(std::string_view bytes, std::string& input);
+  // At the end of the terminal's input: what was held as the start of an answer was typed.
+  void Release(std::string& input);
+
+ private:
+  int count_ = 0;
+  AnswerReader reader_;
+};
+
 // The width of a probe glyph written between two cursor-position requests: how far the cursor
 // moved, when the two answers came and it moved by one or two columns on the same row; else 1.
 int MovedColumns(const std::vector<AnswerReader::Position>& positions);

@@ -5,43 +5,38 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/line_editor.h"
 #include "terminal/terminal_answers.h"
 
-// Asking a terminal how many columns it gives East Asian ambiguous characters. Each platform
-// has its own file; a Windows console is measured on the first such character written instead.
+// Asking a terminal how many columns it gives East Asian ambiguous characters, one question at
+// a time. Each platform has its own file; a Windows console is measured on the first such
+// character written instead. What the answers mean, and what is owed, is the TerminalProbe's.
 namespace terminal {
 
-struct ProbeOutcome {
-  std::optional<int> ambiguous_width;  // as measured; nothing when the positions did not come
-  // The glyph stood where it could not show its width (at the right margin): the next chance
-  // may measure it.
-  bool ask_again = false;
-  std::optional<int> start_column;  // where the cursor stood when it was asked, from 1
-  // What was typed on that terminal while it was asked, as canonical mode would give it: lines
-  // finished, the line still being typed, and whether an end of file at a line start came.
-  std::string finished;
-  std::string open_line;
-  bool ended = false;
-  int owed_answers = 0;  // of the answers asked for, those that had not come
-  AnswerReader answers;  // the reader's state, which may hold the start of a late one
+// What one question got back while the program waited for the answers.
+struct ProbeReply {
+  AnswerReader answers;  // the answers read, and the start of one that had not ended
+  std::string keys;      // every other byte, as it came: keys typed meanwhile, not edited yet
+  EditingKeys editing;   // the keys the terminal's canonical mode edits a line with
+  int columns = 0;       // the terminal's width; 0 when it tells none
 };
 
-// The terminal that standard output shows, to be asked once.
+// The terminal that standard output shows, with a way to read its answers.
 class WidthProbe {
  public:
   virtual ~WidthProbe() = default;
-  // Asks now: writes the glyph between two cursor-position requests, erased again, and reads
-  // the answers. Nothing, changing nothing, while something typed waits to be read there (a
-  // whole line or an end of file; in a run that does not read the terminal, any key) or the
-  // program is not in the terminal's foreground: the next try may ask.
-  virtual std::optional<ProbeOutcome> TryNow() = 0;
+  // Writes `request` and reads until its last answer comes, the time is up or a signal waits.
+  // Nothing, changing nothing, while something typed waits to be read there (a whole line or an
+  // end of file; in a run that does not read the terminal, any key) or the program is not in
+  // the terminal's foreground: the next try may ask.
+  virtual std::optional<ProbeReply> TryNow(std::string_view request) = 0;
   // Whether the terminal asked is the program's standard input.
   virtual bool AsksInput() const = 0;
 };
 
-// The probe of the terminal standard output shows, with `glyph` in its set; null when that
-// terminal cannot be asked (it cannot answer, or there is no way to read its answers).
-// `reads_input` tells whether the program reads standard input.
-std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view glyph, bool reads_input);
+// The terminal standard output shows, to be asked; null when it cannot be asked (it cannot
+// answer, or there is no way to read its answers). `reads_input` tells whether the program reads
+// standard input.
+std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input);
 
 }  // namespace terminal

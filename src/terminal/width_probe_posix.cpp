@@ -9,32 +9,19 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "terminal/answer_wait.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_identity.h"
 #include "terminal/width_probe.h"
 
 namespace terminal {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// A terminal that does not answer is waited for this long; an answer that has begun, up to
-// kAnswerGap after its last byte and kLongestWait in all.
-constexpr milliseconds kDeadline{1000};
-constexpr milliseconds kAnswerGap{200};
-constexpr milliseconds kLongestWait{2000};
-// How often a held signal is looked for while the answers are awaited.
-constexpr milliseconds kSignalCheck{10};
-// Two cursor positions and the device attributes.
-constexpr int kAnswersAsked = 3;
 
 bool TerminalCanAnswer() {
   const char* term = std::getenv("TERM");
@@ -151,8 +138,8 @@ bool LineWaits(int fd) {
 
 class PosixWidthProbe : public WidthProbe {
  public:
-  PosixWidthProbe(int fd, bool own_fd, bool asks_input, std::string glyph)
-      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input), glyph_(std::move(glyph)) {}
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input)
+      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input) {}
   ~PosixWidthProbe() override {
     if (own_fd_) close(fd_);
   }
@@ -161,7 +148,7 @@ class PosixWidthProbe : public WidthProbe {
 
   bool AsksInput() const override { return asks_input_; }
 
-  std::optional<ProbeOutcome> TryNow() override {
+  std::optional<ProbeReply> TryNow(std::string_view request) override {
     if (!ForegroundOf(fd_)) return std::nullopt;
     HeldTerminal held(fd_);
     termios settings{};
@@ -177,98 +164,67 @@ class PosixWidthProbe : public WidthProbe {
     // else's to take.
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
-    ProbeOutcome outcome;
-    std::string typed;
-    Await(held, outcome.answers, typed);
+    ProbeReply reply;
+    Await(held, request, reply);
     held.Restore();
-
-    const std::vector<AnswerReader::Position>& positions = outcome.answers.Positions();
-    if (!positions.empty()) outcome.start_column = positions[0].column;
-    if (positions.size() >= 2) {
-      if (FitsBeforeTheMargin(positions[0])) {
-        outcome.ambiguous_width = MovedColumns(positions);
-      } else {
-        outcome.ask_again = true;
-      }
-    }
-    outcome.owed_answers = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
-                           (outcome.answers.AttributesSeen() ? 1 : 0);
-    if (outcome.owed_answers == 0) outcome.answers.Release(typed);
-    if (asks_input_) {
-      LineEditor editor(EditingKeysOf(settings));
-      editor.Take(typed);
-      outcome.finished = editor.Finished();
-      outcome.open_line = editor.Open();
-      outcome.ended = editor.Ended();
-    }
-    return outcome;
+    reply.editing = EditingKeysOf(settings);
+    winsize size{};
+    if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
+    return reply;
   }
 
  private:
-  // Whether a glyph written at `position` leaves the cursor where its width shows: its two
-  // columns and the one after them on the line. A terminal that tells no width passes.
-  bool FitsBeforeTheMargin(const AnswerReader::Position& position) const {
-    winsize size{};
-    if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return true;
-    return position.column + 2 <= size.ws_col;
-  }
-
-  // Sends the requests and reads until the attributes come, the time is up or a signal waits.
-  void Await(const HeldTerminal& held, AnswerReader& answers, std::string& typed) {
-    const std::string request =
-        "\x1b"
-        "7"
-        "\x1b[6n" +
-        glyph_ +
-        "\x1b[6n"
-        "\x1b"
-        "8"
-        "\x1b[K"
-        "\x1b[c";
-    if (!WriteAll(STDOUT_FILENO, request)) return;
-    const auto start = Clock::now();
-    auto last_byte = start;
-    while (!answers.AttributesSeen() && !held.SignalHeld()) {
-      const auto now = Clock::now();
-      auto end = start + kDeadline;
-      if (answers.Holding())
-        end = std::max(end, std::min(last_byte + kAnswerGap, start + kLongestWait));
-      if (now >= end) break;
-      const auto left = std::chrono::duration_cast<milliseconds>(end - now) + milliseconds(1);
+  // The terminal out of canonical mode, with the signals held, as the wait reads it.
+  class Answering : public AnsweringTerminal {
+   public:
+    Answering(int fd, const HeldTerminal& held) : fd_(fd), held_(held) {}
+    Clock::time_point Now() override { return Clock::now(); }
+    bool SignalWaits() override { return held_.SignalHeld(); }
+    bool Read(std::chrono::milliseconds timeout, std::string& bytes) override {
       pollfd entry{fd_, POLLIN, 0};
-      const int ready = poll(&entry, 1, static_cast<int>(std::min(left, kSignalCheck).count()));
-      if (ready < 0 && errno != EINTR) break;
-      if (ready <= 0) continue;
-      if ((entry.revents & POLLIN) == 0) break;
+      const int ready = poll(&entry, 1, static_cast<int>(timeout.count()));
+      if (ready < 0) return errno == EINTR;
+      if (ready == 0) return true;
+      if ((entry.revents & POLLIN) == 0) return false;
       char chunk[256];
       const ssize_t count = read(fd_, chunk, sizeof chunk);
-      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) break;
-      last_byte = Clock::now();
-      answers.Take(std::string_view(chunk, static_cast<size_t>(count)), typed);
+      if (count < 0) return errno == EINTR || errno == EAGAIN;
+      if (count == 0) return false;
+      bytes.append(chunk, static_cast<size_t>(count));
+      return true;
     }
+
+   private:
+    int fd_;
+    const HeldTerminal& held_;
+  };
+
+  // Sends the request and reads the answers.
+  void Await(const HeldTerminal& held, std::string_view request, ProbeReply& reply) {
+    if (!WriteAll(STDOUT_FILENO, request)) return;
+    Answering terminal(fd_, held);
+    AwaitAnswers(terminal, reply.answers, reply.keys);
   }
 
   int fd_;
   bool own_fd_;
   bool asks_input_;
-  std::string glyph_;
 };
 
 }  // namespace
 
-std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view glyph, bool reads_input) {
+std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input) {
   if (!TerminalCanAnswer()) return nullptr;
   if (IsTerminal(StandardStream::kInput) &&
       SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
-    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, std::string(glyph));
+    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input);
   }
   // /dev/tty is the controlling terminal, which standard output is when it belongs to this
   // session.
   if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixWidthProbe>(fd, true, false, std::string(glyph));
+  return std::make_unique<PosixWidthProbe>(fd, true, false);
 }
 
 }  // namespace terminal

@@ -2,6 +2,6 @@
 
 namespace terminal {
 
-std::unique_ptr<WidthProbe> OpenWidthProbe(std::string_view, bool) { return nullptr; }
+std::unique_ptr<WidthProbe> OpenWidthProbe(bool) { return nullptr; }
 
 }  // namespace terminal

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -91,6 +90,15 @@ class KeystrokeTest : public testing::Test {
     EXPECT_FALSE(ending.timed_out) << "the program did not end by itself";
     EXPECT_EQ(ending.signal, 0) << strsignal(ending.signal);
     EXPECT_EQ(ending.exit_code, exit_code);
+  }
+  // Types 5 and then 1 after their prompts: the bracket for 5 with the glyphs as wide as
+  // measured, then the one for 1 and the end.
+  void FiveThenOne(bool wide) {
+    TypeWhenRead("5\r");
+    Expect(Echoed("5\r") + (wide ? WideRows(5) : NarrowRows(5)) + kAsk);
+    TypeWhenRead("1\r");
+    Expect(Echoed("1\r") + kRows1);
+    ExpectEnd(0);
   }
   tcflag_t LocalFlags() {
     termios settings{};
@@ -408,7 +416,7 @@ TEST_F(KeystrokeTest, TypedInputEndingInsideALine) {
 
 // An answer that has begun before the deadline is waited for a while after each byte: one that
 // goes on past the deadline, byte after byte, still counts (the terminal here shows the glyph
-// two columns wide).
+// two columns wide). AnswerWaitTest holds the same times on a clock of its own.
 TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
@@ -423,20 +431,17 @@ TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
     Type(child_.master, piece);
   }
   Expect(kAsk);
-  TypeWhenRead("5\r");
-  Expect(Echoed("5\r") + WideRows(5) + kAsk);
-  TypeWhenRead("1\r");
-  Expect(Echoed("1\r") + kRows1);
-  ExpectEnd(0);
+  FiveThenOne(/*wide=*/true);
 }
 
 // Half an answer before the deadline and the rest after the wait: the answer is still dropped,
 // though the terminal shows it, and a 5 typed after it is read. The answers owed are then in;
-// an answer-shaped sequence after them is input, here a bad token.
+// an answer-shaped sequence after them is input, here a bad token. The half comes at once: an
+// answer begun is waited for past the deadline only while its bytes keep coming (the times are
+// AnswerWaitTest's), so the wait still ends at the deadline.
 TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
-  std::this_thread::sleep_for(800ms);
   Type(child_.master, "\x1b[3;");
   Expect(kAsk);
   const std::string rest = "1R\x1b[3;2R\x1b[?62;22c5\r";
@@ -448,24 +453,59 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   EXPECT_EQ(shown, Echoed("\x1b[4;4R\r") + ShownInvalidNumberReport(shown));
 }
 
+// The positions come at once, the glyph at the right margin of a terminal ten columns wide,
+// but the device attributes only after the wait: nothing is asked again while that answer is
+// owed, so that it is not taken for the answer to a later question. It is dropped when it comes
+// (the terminal echoes it, for it comes in canonical mode), and the question asked at the next
+// wait measures the width. The cursor stood inside a line: the first prompt starts a new one.
+TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
+  Start({.environment = kUtf8Xterm, .echo = true}, InShell("stty cols 10 && exec \"$0\""));
+  Expect(ProbeRequest());
+  Type(child_.master, "\x1b[1;9R\x1b[1;10R");
+  Expect("\r\n" + kAsk);
+  const std::string late = "\x1b[?62;22c";
+  Type(child_.master, late);
+  Expect(Echoed(late));
+  TypeWhenRead("5\r");
+  Expect(Echoed("5\r") + NarrowRows(5) + kAsk + ProbeRequest());
+  Type(child_.master, ProbeAnswer(Answer::kWide));
+  FiveThenOne(/*wide=*/true);
+}
+
+// A probe that got all three answers is owed none: answer-shaped keys typed after it are the
+// dialogue's input, here a bad token.
+TEST_F(KeystrokeTest, AnswerShapedKeysAfterACompleteProbeAreInput) {
+  Start({.environment = kUtf8Xterm, .echo = true});
+  Expect(ProbeRequest());
+  Type(child_.master, ProbeAnswer(Answer::kNarrow));
+  Expect(kAsk);
+  const std::string keys = "\x1b[5;5R1\r";
+  TypeWhenRead(keys);
+  ExpectEnd(1);
+  const std::string shown = ReadRest(child_.master, 5s);
+  EXPECT_EQ(shown, Echoed(keys) + ShownInvalidNumberReport(shown));
+}
+
+// A signal that does nothing when it acts, as SIGWINCH when the window is resized, changes
+// nothing during the wait: the answers that come after it measure the width. They are sent once
+// the program has run on since the signal came, and so looked for it.
+TEST_F(KeystrokeTest, IgnoredSignalDuringTheWaitChangesNothing) {
+  Start({.environment = kUtf8Xterm, .echo = true});
+  Expect(ProbeRequest());
+  ASSERT_EQ(kill(child_.pid, SIGWINCH), 0);
+  ASSERT_TRUE(WaitUntilRanOn(child_.pid, 10s));
+  Type(child_.master, ProbeAnswer(Answer::kWide));
+  Expect(kAsk);
+  FiveThenOne(/*wide=*/true);
+}
+
 std::string Repeated(const std::string& piece, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += piece;
   return repeated;
 }
 
-long ResidentKilobytes(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string field;
-  while (status >> field) {
-    if (field == "VmRSS:") {
-      long kilobytes = -1;
-      status >> kilobytes;
-      return kilobytes;
-    }
-  }
-  return -1;
-}
+long ResidentKilobytes(int pid) { return StatusField(pid, "VmRSS"); }
 
 // After a wait that got no answer, the three answers owed are dropped when they come; every
 // answer-shaped sequence after them passes as input, and none is kept: thousands of them in

@@ -440,6 +440,36 @@ bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout) {
   return WaitUntilBlockedIn(pid, SYS_write, timeout);
 }
 
+long StatusField(int pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string name;
+  while (status >> name) {
+    if (name == field + ":") {
+      long value = -1;
+      status >> value;
+      return value;
+    }
+  }
+  return -1;
+}
+
+// How often the process has gone to sleep of itself so far; -1 when it is not found.
+long Sleeps(int pid) { return StatusField(pid, "voluntary_ctxt_switches"); }
+
+bool WaitUntilRanOn(int pid, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const long start = Sleeps(pid);
+  int reading = 0;  // seen so in a row, as in WaitUntilBlockedIn
+  while (start >= 0 && Clock::now() < deadline) {
+    const long slept = Sleeps(pid) - start;
+    if (slept < 0) return false;
+    reading = BlockedIn(pid) == SYS_read ? reading + 1 : 0;
+    if (slept >= 2 || (slept == 1 && reading >= 2)) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
 TerminalJob StartJobOnTerminal(const std::vector<std::string>& command,
                                const TerminalSetup& setup) {
   int master = -1;

@@ -101,6 +101,13 @@ Ending WaitForEnd(int pid, std::chrono::milliseconds timeout);
 // before, so that what is typed next comes after that. False when the time runs out.
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout);
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout);
+// A number field of the process's /proc status ("VmRSS", ...); -1 when there is none.
+long StatusField(int pid, const std::string& field);
+
+// Waits until the process has run on from where it was at the call and gone to sleep again:
+// it has gone to sleep twice since, or once and sleeps in a read. False when the time runs out
+// or it is gone.
+bool WaitUntilRanOn(int pid, std::chrono::milliseconds timeout);
 
 // A command run as a shell with job control runs it: a parent that leads the terminal's
 // session starts it in a process group of its own, the terminal's foreground group, so that

@@ -11,8 +11,9 @@
 namespace testing_support {
 
 // A source whose bytes come in the reads given, each one either there before the program asks
-// for it (it is ready) or only once the program waits for it; an arrival without bytes is the
-// end, and after the last comes the end too.
+// for it (it is ready), only once the program waits for it, or the moment the watched screen is
+// sent more (typed at once when a prompt shows); an arrival without bytes is the end, and after
+// the last comes the end too.
 // It counts the reads, and those that had to wait, and can keep what a screen showed at each
 // of those.
 class ScriptedSource : public runtime::ByteSource {
@@ -20,15 +21,19 @@ class ScriptedSource : public runtime::ByteSource {
   struct Arrival {
     std::string bytes;
     bool ready = true;
-    bool open_line = false;  // a line typed on the terminal that nobody has seen there yet
-    int32_t error = 0;       // a failed read instead of bytes
+    bool open_line = false;    // a line typed on the terminal that nobody has seen there yet
+    int32_t error = 0;         // a failed read instead of bytes
+    bool with_output = false;  // ready once the watched screen is sent more after the last read
   };
 
   explicit ScriptedSource(std::vector<Arrival> arrivals, bool end_ready = true)
       : arrivals_(std::move(arrivals)), end_ready_(end_ready) {}
 
   bool Ready() override {
-    return next_ < arrivals_.size() ? arrivals_[next_].ready || taken_ > 0 : end_ready_;
+    if (next_ == arrivals_.size()) return end_ready_;
+    const Arrival& arrival = arrivals_[next_];
+    return arrival.ready || taken_ > 0 ||
+           (arrival.with_output && screen_ != nullptr && screen_->Bytes().size() > shown_at_read_);
   }
 
   runtime::ReadOutcome Read(char* data, size_t capacity) override {
@@ -37,6 +42,7 @@ class ScriptedSource : public runtime::ByteSource {
       ++waits_;
       if (screen_ != nullptr) shown_at_waits_.push_back(screen_->Bytes());
     }
+    if (screen_ != nullptr) shown_at_read_ = screen_->Bytes().size();
     if (next_ == arrivals_.size()) return {0, 0};
     const Arrival& arrival = arrivals_[next_];
     if (arrival.error != 0) {
@@ -66,6 +72,7 @@ class ScriptedSource : public runtime::ByteSource {
   size_t reads_ = 0;
   size_t waits_ = 0;
   const MemorySink* screen_ = nullptr;
+  size_t shown_at_read_ = 0;  // the bytes the screen had been sent at the last read
   std::vector<std::string> shown_at_waits_;
 };
 

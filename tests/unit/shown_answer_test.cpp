@@ -249,4 +249,22 @@ TEST(ShownTokenTest, StandsOnItsLineBeforeTheProgramWaits) {
   EXPECT_EQ(sink.Bytes(), Cp932(kAsk + "5" + kEnd + kRows5 + kAsk + "1" + kEnd + kRows1));
 }
 
+// A line typed the moment its prompt shows stood after it: the terminal echoed it there, and
+// it is not written again, though it is there by the time the program has delivered the prompt.
+TEST(ShownTokenTest, LineTypedAsItsPromptShowsStandsOnce) {
+  ScriptedSource::Arrival two{"2\n", false};
+  two.with_output = true;
+  ScriptedSource::Arrival one{"1\n", false};
+  one.with_output = true;
+  ScriptedSource source({two, one}, /*end_ready=*/false);
+  testing_support::MemorySink sink;
+  source.Watch(&sink);
+  MemoryRun run;
+  run.delivery = runtime::Delivery::kWhenFull;
+  run.line_rule = LineRule::kCrOrLf;
+  run.echo = kEchoing;
+  EXPECT_EQ(RunProgramOnMemory(source, sink, run), 0);
+  EXPECT_EQ(sink.Bytes(), Cp932(kAsk + kRows2 + kAsk + kRows1));
+}
+
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/charset_name.h"
+#include "charset/code_page_converter.h"
 #include "memory_stream.h"
 #include "terminal/probed_terminal_source.h"
+#include "terminal/terminal_probe.h"
 
 namespace {
 
@@ -78,38 +83,72 @@ std::string ReadAll(runtime::ByteSource& source) {
   return read;
 }
 
+// A terminal asked through a double: each question gets the next of the replies given, made of
+// the bytes the terminal sent during the wait (answers and keys mixed) and the terminal's width;
+// after the last, it cannot be asked. Ctrl+D is its end-of-file key.
+class RepliesInTurn : public terminal::WidthProbe {
+ public:
+  struct Reply {
+    std::string sent;
+    int columns = 0;
+  };
+  explicit RepliesInTurn(std::vector<Reply> replies, int* asked = nullptr)
+      : replies_(std::move(replies)), asked_(asked) {}
+  std::optional<terminal::ProbeReply> TryNow(std::string_view request) override {
+    EXPECT_EQ(request.substr(request.size() - 3), "\x1b[c") << "the attributes asked for last";
+    if (asked_ != nullptr) ++*asked_;
+    if (next_ == replies_.size()) return std::nullopt;
+    const Reply& given = replies_[next_++];
+    terminal::ProbeReply reply;
+    reply.editing.end_of_file = 0x04;
+    reply.columns = given.columns;
+    reply.answers.Take(given.sent, reply.keys);
+    return reply;
+  }
+  bool AsksInput() const override { return true; }
+
+ private:
+  std::vector<Reply> replies_;
+  size_t next_ = 0;
+  int* asked_;
+};
+
+const std::string kNarrowAnswers = "\x1b[3;1R\x1b[3;2R\x1b[?62c";
+
+// The probe over those replies, asked once as the streams open it.
+std::unique_ptr<terminal::TerminalProbe> AskedProbe(std::vector<RepliesInTurn::Reply> replies,
+                                                    int* asked = nullptr,
+                                                    terminal::RenderingSink* sink = nullptr) {
+  std::vector<terminal::RenderingSink*> sinks;
+  if (sink != nullptr) sinks.push_back(sink);
+  auto probe = std::make_unique<terminal::TerminalProbe>(
+      std::make_unique<RepliesInTurn>(std::move(replies), asked), "+", std::move(sinks));
+  EXPECT_TRUE(probe->Ask());
+  return probe;
+}
+
 // The input after a probe: what was typed during it first (finished lines, then the open line
 // in reads of its own, then the end if it came), then the terminal's, from which only the
 // answers still owed are dropped; a held escape is given back at the end.
 TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDropped) {
   struct Case {
     const char* name;
-    int owed;
-    std::string open_line;
-    bool ended;
+    std::string sent;  // during the probe's wait
     std::string terminal;
     std::string read;
   };
   const Case cases[] = {
-      {"all answered", 0, "", false, "1R2\n\x1b[?62c\x1b", "5\n1R2\n\x1b[?62c\x1b"},
-      {"all owed", 3, "", false, "1R2\n\x1b[?62c\x1b", "5\n2\n\x1b"},
+      {"all answered", "5\n" + kNarrowAnswers, "1R2\n\x1b[?62c\x1b", "5\n1R2\n\x1b[?62c\x1b"},
+      // An answer cut off: all three owed.
+      {"all owed", "5\n\x1b[3;", "1R2\n\x1b[?62c\x1b", "5\n2\n\x1b"},
       // Once the owed answers have come, answer-shaped input passes.
-      {"two owed", 2, "", false, "1R\x1b[?62c2\n\x1b[4;4R", "5\n2\n\x1b[4;4R"},
-      {"open line", 0, "1", false, "6\n", "5\n|16\n"},
-      {"ended", 0, "", true, "6\n", "5\n"},
+      {"two owed", "\x1b[1;1R5\n\x1b[3;", "1R\x1b[?62c2\n\x1b[4;4R", "5\n2\n\x1b[4;4R"},
+      {"open line", "5\n" + kNarrowAnswers + "1", "6\n", "5\n|16\n"},
+      {"ended", "5\n" + kNarrowAnswers + "\x04", "6\n", "5\n"},
   };
   for (const Case& c : cases) {
-    terminal::ProbeOutcome outcome;
-    outcome.finished = "5\n";
-    outcome.open_line = c.open_line;
-    outcome.ended = c.ended;
-    outcome.owed_answers = c.owed;
-    std::string unused;
-    if (c.owed == 3) outcome.answers.Take("\x1b[3;", unused);  // an answer cut off
-    if (c.owed == 2) outcome.answers.Take("\x1b[3;", unused);
     terminal::ProbedTerminalSource source(
-        std::make_unique<testing_support::MemorySource>(c.terminal), nullptr);
-    source.Accept(std::move(outcome));
+        std::make_unique<testing_support::MemorySource>(c.terminal), AskedProbe({{c.sent}}));
     EXPECT_EQ(ReadAll(source), c.read) << c.name;
   }
 }
@@ -117,15 +156,25 @@ TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDroppe
 // Every late answer counts towards those owed, an attributes answer after one the probe saw as
 // well, so that no more than those owed are dropped.
 TEST(ProbedTerminalSourceTest, NoMoreAnswersDroppedThanOwed) {
-  terminal::ProbeOutcome outcome;
-  std::string typed;
-  outcome.answers.Take("\x1b[?62c", typed);  // the positions never came
-  outcome.owed_answers = 2;
+  // The positions never came.
   terminal::ProbedTerminalSource source(
       std::make_unique<testing_support::MemorySource>("\x1b[?62c\x1b[2;2R\x1b[?62c\x1b[3;3R5\n"),
-      nullptr);
-  source.Accept(std::move(outcome));
+      AskedProbe({{"\x1b[?62c"}}));
   EXPECT_EQ(ReadAll(source), "\x1b[?62c\x1b[3;3R5\n");
+}
+
+// What is owed adds up: answers owed by one question and then by another are all dropped, and
+// only those.
+TEST(OwedAnswersTest, WhatIsOwedAddsUp) {
+  terminal::OwedAnswers owed;
+  owed.Add(1, terminal::AnswerReader());
+  owed.Add(2, terminal::AnswerReader());
+  EXPECT_EQ(owed.Count(), 3);
+  std::string input;
+  owed.Take("\x1b[?62c1\x1b[1;1R\x1b[1;2R\x1b[3;3R", input);
+  owed.Release(input);
+  EXPECT_EQ(input, "1\x1b[3;3R");
+  EXPECT_EQ(owed.Count(), 0);
 }
 
 // A terminal whose input has not come yet.
@@ -143,12 +192,11 @@ TEST(ProbedTerminalSourceTest, ProbeRunsOnceWhenTheInputIsAboutToWait) {
   QuietTerminal* terminal = owned.get();
   terminal->ready_ = true;
   int tries = 0;
-  terminal::ProbedTerminalSource source(std::move(owned), [&tries] {
-    ++tries;
-    terminal::ProbeOutcome outcome;
-    outcome.finished = "7\n";
-    return std::optional<terminal::ProbeOutcome>(std::move(outcome));
-  });
+  auto probe = std::make_unique<terminal::TerminalProbe>(
+      std::make_unique<RepliesInTurn>(std::vector<RepliesInTurn::Reply>{{kNarrowAnswers + "7\n"}},
+                                      &tries),
+      "+", std::vector<terminal::RenderingSink*>{});
+  terminal::ProbedTerminalSource source(std::move(owned), std::move(probe));
   char buffer[8];
   runtime::ReadOutcome first = source.Read(buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer, first.count), "2\n") << "typed ahead: no probe";
@@ -160,6 +208,30 @@ TEST(ProbedTerminalSourceTest, ProbeRunsOnceWhenTheInputIsAboutToWait) {
   EXPECT_EQ(tries, 1);
   EXPECT_EQ(source.Read(buffer, sizeof buffer).count, 0u);
   EXPECT_EQ(tries, 1) << "run once";
+}
+
+// The positions came at once, the glyph at the right margin, the attributes not: no question is
+// asked while that answer is owed, so that it is not taken for a later question's. Once it has
+// come (and been dropped), the next wait asks again, and that question measures.
+TEST(ProbedTerminalSourceTest, NoQuestionWhileAnAnswerIsOwed) {
+  int asked = 0;
+  terminal::RenderingSink shown(std::make_unique<testing_support::MemorySink>(),
+                                charset::OpenConverter("UTF-8"), 1);
+  auto terminal_input = std::make_unique<QuietTerminal>("\x1b[?62c5\n");
+  QuietTerminal* terminal = terminal_input.get();
+  terminal::ProbedTerminalSource source(
+      std::move(terminal_input),
+      AskedProbe({{"\x1b[1;9R\x1b[1;10R", 10}, {"\x1b[2;1R\x1b[2;3R\x1b[?62c", 10}}, &asked,
+                 &shown));
+  char buffer[8];
+  const runtime::ReadOutcome first = source.Read(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer, first.count), "5\n") << "the late answer dropped";
+  EXPECT_EQ(asked, 1) << "asked while an answer was owed";
+  EXPECT_EQ(shown.AmbiguousWidth(), 1);
+  terminal->ready_ = false;
+  EXPECT_EQ(source.Read(buffer, sizeof buffer).count, 0u);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(shown.AmbiguousWidth(), 2) << "measured by the second question";
 }
 
 TEST(CharsetNameTest, NamesCompareWithoutCaseOrDashes) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/byte_stream.h"
+#include "terminal/terminal_answers.h"
+#include "terminal/terminal_rendering.h"
+#include "terminal/width_probe.h"
+
+namespace terminal {
+
+// The width probe of one run and all it leaves behind: what it asks, the answers still owed and
+// what was typed while it waited. It asks when the streams open and, when the glyph stood where
+// it could not show its width, again when the input is next about to wait, but never while an
+// answer is owed, which the new question would take for its own. The width it measures goes to
+// the sinks that show the terminal's ambiguous characters.
+class TerminalProbe {
+ public:
+  // `glyph` is the probe glyph in the terminal's set; `sinks` outlive the probe.
+  TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view glyph,
+                std::vector<RenderingSink*> sinks);
+
+  // Asks now, when the terminal is still to be asked and owes no answer; whether it asked.
+  bool Ask();
+  // Whether the cursor stood inside a line when the terminal last answered.
+  bool CursorInsideALine() const { return cursor_inside_a_line_; }
+  // Whether the terminal asked is the program's input: then what is typed during the probe and
+  // the answers that come after it are the input's, given through the calls below.
+  bool AsksInput() const { return asker_->AsksInput(); }
+
+  // The input's next bytes that the probe holds: the lines typed during it (marked unseen),
+  // then the line still open (in a read of its own), then the terminal's bytes it was passed,
+  // less the answers owed; then the end, when one was typed. Nothing when it holds nothing.
+  std::optional<runtime::ReadOutcome> Give(char* data, size_t capacity);
+  bool Holds() const;
+  // The terminal's bytes as they come, and the end of its input.
+  void Pass(std::string_view bytes) { owed_.Take(bytes, passed_); }
+  void PassEnd() { owed_.Release(passed_); }
+
+ private:
+  std::unique_ptr<WidthProbe> asker_;
+  std::string request_;
+  std::vector<RenderingSink*> sinks_;
+  bool to_ask_ = true;  // until it has measured, or the glyph's place was no reason to ask again
+  bool cursor_inside_a_line_ = false;
+  OwedAnswers owed_;
+  // Typed during the probe, as canonical mode gives it: finished lines, the open one, the end.
+  std::string finished_;
+  std::string open_line_;
+  bool end_typed_ = false;
+  std::string passed_;  // the terminal's bytes since, for the input
+};
+
+}  // namespace terminal
