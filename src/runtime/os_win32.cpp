@@ -60,7 +60,7 @@ class HandleSink : public ByteSink {
         return {done, CodeForLastError()};
       }
       // A write that takes nothing and reports no error is a full disk.
-      if (count == 0) return {done, kDiskFullCode};
+      if (count == 0) return {done, static_cast<int32_t>(ERROR_DISK_FULL)};
       done += count;
     }
     return {done, 0};
@@ -77,10 +77,15 @@ void PrepareProcess(GoneReader /*gone_reader*/) {}
 
 // A pipe that is being closed, one whose reader has closed it, and one with no reader at its
 // other end (as Wine reports a closed pipe).
-bool IsGoneReaderCode(int32_t code) {
-  return code == static_cast<int32_t>(ERROR_NO_DATA) ||
-         code == static_cast<int32_t>(ERROR_BROKEN_PIPE) ||
-         code == static_cast<int32_t>(ERROR_PIPE_NOT_CONNECTED);
+bool IsGoneReaderCode(int32_t system_code) {
+  return system_code == static_cast<int32_t>(ERROR_NO_DATA) ||
+         system_code == static_cast<int32_t>(ERROR_BROKEN_PIPE) ||
+         system_code == static_cast<int32_t>(ERROR_PIPE_NOT_CONNECTED);
+}
+
+bool IsDiskFullCode(int32_t system_code) {
+  return system_code == static_cast<int32_t>(ERROR_DISK_FULL) ||
+         system_code == static_cast<int32_t>(ERROR_HANDLE_DISK_FULL);
 }
 
 std::unique_ptr<ByteSource> OpenStandardInput() {

@@ -27,7 +27,7 @@ bool TextInput::Fill() {
     if (tied_failed_) return false;
   }
   if (source_ == nullptr) {
-    RecordIoResult(kNotOpenCode);
+    RecordIoResult(kInputNotOpenCode);
     at_end_ = true;
     return false;
   }
@@ -37,7 +37,7 @@ bool TextInput::Fill() {
   typed_ahead = typed_ahead || outcome.unseen;
   position_ = 0;
   size_ = outcome.count;
-  if (outcome.error != 0) RecordIoResult(outcome.error);
+  if (outcome.error != 0) RecordSystemError(outcome.error);
   if (outcome.error != 0 || outcome.count == 0) {
     size_ = 0;
     at_end_ = true;
