@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "charset/charset_name.h"
+#include "charset/known_charsets.h"
 #include "runtime/os.h"
 #include "terminal/locale_charset.h"
 #include "terminal/probed_terminal_source.h"

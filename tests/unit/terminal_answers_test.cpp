@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charset/charset_name.h"
+#include "charset/known_charsets.h"
 #include "memory_stream.h"
 #include "terminal/probed_terminal_source.h"
 
