@@ -7,6 +7,7 @@
 
 #include "charset/code_pages_win32.h"
 #include "runtime/byte_stream.h"
+#include "runtime/handle_sink_win32.h"
 #include "runtime/last_error_win32.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
@@ -42,30 +43,6 @@ class HandleSource : public ByteSource {
     if (!PeekNamedPipe(handle_, nullptr, 0, nullptr, &available, nullptr)) return true;
     return available > 0;
   }
-
- private:
-  HANDLE handle_;
-};
-
-class HandleSink : public ByteSink {
- public:
-  explicit HandleSink(HANDLE handle) : handle_(handle) {}
-  WriteOutcome Write(const char* data, size_t size) override {
-    size_t done = 0;
-    while (done < size) {
-      const size_t left = size - done;
-      const DWORD wanted = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
-      DWORD count = 0;
-      if (!WriteFile(handle_, data + done, wanted, &count, nullptr)) {
-        return {done, CodeForLastError()};
-      }
-      // A write that takes nothing and reports no error is a full disk.
-      if (count == 0) return {done, static_cast<int32_t>(ERROR_DISK_FULL)};
-      done += count;
-    }
-    return {done, 0};
-  }
-  int32_t Close() override { return CloseHandle(handle_) ? 0 : CodeForLastError(); }
 
  private:
   HANDLE handle_;
