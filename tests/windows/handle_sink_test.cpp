@@ -7,8 +7,10 @@
 #include "dialogue/program.h"
 #include "memory_stream.h"
 #include "runtime/handle_sink_win32.h"
+#include "runtime/in_out_error.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
+#include "runtime/statement_check.h"
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
@@ -129,6 +131,50 @@ TEST_P(GoneReaderTest, NumbersEndQuietlyAndTheDialogueReports) {
 INSTANTIATE_TEST_SUITE_P(Codes, GoneReaderTest,
                          testing::Values(ERROR_NO_DATA, ERROR_BROKEN_PIPE,
                                          ERROR_PIPE_NOT_CONNECTED));
+
+// GetLastError's codes overlap the runtime's own as errno's do: only a full disk is the
+// runtime's disk full; 100, 101 and 106 are reported as the system's codes they are.
+struct SystemCodeCase {
+  DWORD error;
+  int32_t reported_code;
+  std::string message;  // code page 932
+};
+
+class SystemCodeTest : public testing::TestWithParam<SystemCodeCase> {};
+
+TEST_P(SystemCodeTest, FailedWriteIsReportedAsWhatItIs) {
+  const SystemCodeCase& c = GetParam();
+  script = WriteScript{};
+  script.error = c.error;
+  runtime::TakeIoResult();
+  runtime::HandleSink sink(nullptr, ScriptedWriteFile);
+  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
+  runtime::WriteText(output, "rows", 0);
+  runtime::EndWrite(output);
+  try {
+    runtime::CheckIo();
+    FAIL() << "the check must raise";
+  } catch (const runtime::EInOutError& failure) {
+    EXPECT_EQ(failure.ErrorCode(), c.reported_code) << c.error;
+    EXPECT_EQ(failure.Message(), c.message) << c.error;
+  }
+}
+
+// "I/O エラー (" and the code, as the runtime writes a code of no row of its table.
+std::string OtherError(int code) {
+  return "I/O \x83\x47\x83\x89\x81\x5B (" + std::to_string(code) + ")";
+}
+// "ディスクがいっぱいです"
+const std::string kDiskFull =
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5\x82\xB7";
+
+INSTANTIATE_TEST_SUITE_P(Codes, SystemCodeTest,
+                         testing::Values(SystemCodeCase{ERROR_DISK_FULL, 101, kDiskFull},
+                                         SystemCodeCase{ERROR_HANDLE_DISK_FULL, 101, kDiskFull},
+                                         SystemCodeCase{100, 100, OtherError(100)},
+                                         SystemCodeCase{101, 101, OtherError(101)},
+                                         SystemCodeCase{106, 106, OtherError(106)},
+                                         SystemCodeCase{ERROR_NO_DATA, 232, OtherError(232)}));
 
 TEST(RealPipeTest, PipeWhoseReaderClosedIsAGoneReader) {
   HANDLE read_end = nullptr;
