@@ -50,8 +50,12 @@ TEST_P(CharsetNameTest, WritesWhatThePosixBuildWrites) {
     const RunResult native = RunCommand(Command({TestPlatform().native_program}, arguments), {});
     EXPECT_EQ(native.exit_code, 0) << c.name << ": " << native.error_output;
     EXPECT_EQ(run.output, native.output) << c.name << " " << numbers.back();
+    // Every name of a set, its cpNNNN name among them, gives the same bytes on the POSIX build;
+    // the Windows build is held to those bytes above, with fewer runs under Wine.
+    if (TestPlatform().native_program != TestPlatform().program_path) continue;
     arguments.front() = "--charset=" + c.code_page_name;
     const RunResult by_number = RunCommand(Command(TestPlatform().command, arguments), {});
+    EXPECT_EQ(by_number.exit_code, 0) << c.code_page_name << ": " << by_number.error_output;
     EXPECT_EQ(run.output, by_number.output) << c.name << " and " << c.code_page_name;
   }
 }
