@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t pass = 0; pass <= bytes.size(); ++pass) {
     const int32_t value = runtime::ReadInteger(input);
     runtime::SkipLine(input);
-    const int32_t pending = runtime::TakeIoResult();
+    const int32_t pending = runtime::TakeIoResult().code;
     Require(pending == 0 || pending == runtime::kInvalidNumberCode, "pending result");
     if (pending == 0) CheckSpellings(value);
     if (input.Peek() < 0) return 0;

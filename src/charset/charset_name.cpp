@@ -13,13 +13,6 @@ std::string ComparableCharsetName(std::string_view name) {
   return comparable;
 }
 
-bool IsShiftJisFamily(std::string_view name) {
-  static constexpr std::string_view kFamily[] = {"SJIS",  "SHIFTJIS",   "CP932",
-                                                 "MS932", "WINDOWS31J", "PCK"};
-  const std::string comparable = ComparableCharsetName(name);
-  return std::find(std::begin(kFamily), std::end(kFamily), comparable) != std::end(kFamily);
-}
-
 std::string_view CharsetOfLocaleName(std::string_view locale) {
   const size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return {};

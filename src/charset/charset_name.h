@@ -9,10 +9,6 @@ namespace charset {
 // (so "utf8", "UTF-8" and "Utf_8" are one name).
 std::string ComparableCharsetName(std::string_view name);
 
-// Whether a name is one of the Shift_JIS family (SJIS, SHIFT_JIS, CP932, MS932, WINDOWS-31J,
-// PCK), whose terminals and files take the program's own bytes.
-bool IsShiftJisFamily(std::string_view name);
-
 // The character set a locale's name gives after its "." and before its "@" ("ja_JP.eucJP@x"
 // gives "eucJP"); empty when it gives none.
 std::string_view CharsetOfLocaleName(std::string_view locale);

@@ -1,5 +1,7 @@
 #include "charset/code_page_converter.h"
 
+#include "charset/known_charsets.h"
+
 namespace charset {
 namespace {
 
@@ -28,6 +30,22 @@ bool IsAsciiCompatible(CodePageConverter& converter) {
     if (!converter.Convert("A", out) || out != "A") return false;
   }
   return true;
+}
+
+std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name, SetSupport* support) {
+  SetSupport verdict = SetSupport::kSupported;
+  const std::optional<KnownCharset> known = FindKnownCharset(name);
+  std::unique_ptr<CodePageConverter> converter;
+  if (known && !known->ascii_one_byte) {
+    verdict = SetSupport::kAsciiNotOneByte;
+  } else if (converter = OpenPlatformConverter(name); converter == nullptr) {
+    verdict = SetSupport::kUnknown;
+  } else if (!IsAsciiCompatible(*converter)) {
+    verdict = SetSupport::kAsciiNotOneByte;
+    converter.reset();
+  }
+  if (support != nullptr) *support = verdict;
+  return converter;
 }
 
 }  // namespace charset

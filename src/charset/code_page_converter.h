@@ -22,9 +22,21 @@ class CodePageConverter {
 // convert to themselves, and nothing it writes for other characters shifts into another state.
 bool IsAsciiCompatible(CodePageConverter& converter);
 
-// A converter into the named set, or null when this platform has none or the set does not keep
-// ASCII as it is. Each platform has its own file.
-std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name);
+// Whether a set can be written, and why not.
+enum class SetSupport {
+  kSupported,
+  kUnknown,          // this platform has no converter into it
+  kAsciiNotOneByte,  // ASCII is not one byte a character in it, or other text shifts its state
+};
+
+// A converter into the named set, or null when the set cannot be written; `support`, when
+// given, tells why.
+std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name,
+                                                 SetSupport* support = nullptr);
+
+// This platform's converter into the named set, whatever it does with ASCII; null when it has
+// none. Each platform has its own file.
+std::unique_ptr<CodePageConverter> OpenPlatformConverter(std::string_view name);
 
 // Whether a byte starts a two-byte code page 932 character.
 inline bool IsLeadByte(unsigned char byte) {

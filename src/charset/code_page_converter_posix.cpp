@@ -5,11 +5,12 @@
 #include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
 #include "charset/iconv_conversion_posix.h"
+#include "charset/known_charsets.h"
 
 namespace charset {
 namespace {
 
-constexpr const char* kCodePage932 = "CP932";
+constexpr const char* kCodePage932Name = "CP932";
 
 class IconvConverter : public CodePageConverter {
  public:
@@ -32,16 +33,20 @@ class IconvConverter : public CodePageConverter {
 
 }  // namespace
 
-std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name) {
+std::unique_ptr<CodePageConverter> OpenPlatformConverter(std::string_view name) {
   if (name.empty()) return nullptr;
-  std::optional<IconvConversion> to_unicode = IconvConversion::Open("UTF-32LE", kCodePage932);
+  std::optional<IconvConversion> to_unicode = IconvConversion::Open("UTF-32LE", kCodePage932Name);
   if (!to_unicode) return nullptr;
-  std::optional<IconvConversion> to_target = IconvConversion::Open(std::string(name), kCodePage932);
-  if (!to_target) to_target = IconvConversion::Open(ComparableCharsetName(name), kCodePage932);
+  // A set Windows has a code page for goes by iconv's name of it, so that every one of its names
+  // writes what the Windows build writes; iconv is asked for any other name as it stands.
+  const std::optional<KnownCharset> known = FindKnownCharset(name);
+  std::optional<IconvConversion> to_target =
+      IconvConversion::Open(std::string(known ? known->iconv_name : name), kCodePage932Name);
+  if (!to_target && !known) {
+    to_target = IconvConversion::Open(ComparableCharsetName(name), kCodePage932Name);
+  }
   if (!to_target) return nullptr;
-  auto converter = std::make_unique<IconvConverter>(std::move(*to_target), std::move(*to_unicode));
-  if (!IsAsciiCompatible(*converter)) return nullptr;
-  return converter;
+  return std::make_unique<IconvConverter>(std::move(*to_target), std::move(*to_unicode));
 }
 
 }  // namespace charset

@@ -24,12 +24,10 @@ class WindowsCodePageConverter : public CodePageConverter {
 
 }  // namespace
 
-std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name) {
+std::unique_ptr<CodePageConverter> OpenPlatformConverter(std::string_view name) {
   const std::optional<UINT> code_page = CodePageOf(name);
   if (!code_page) return nullptr;
-  auto converter = std::make_unique<WindowsCodePageConverter>(*code_page);
-  if (!IsAsciiCompatible(*converter)) return nullptr;
-  return converter;
+  return std::make_unique<WindowsCodePageConverter>(*code_page);
 }
 
 }  // namespace charset

@@ -1,7 +1,5 @@
 #include "charset/code_pages_win32.h"
 
-#include "charset/charset_name.h"
-
 namespace charset {
 namespace {
 
@@ -40,19 +38,10 @@ std::optional<std::string> InCodePage(UINT code_page, const std::wstring& units)
 }
 
 std::optional<UINT> CodePageOf(std::string_view name) {
-  if (IsShiftJisFamily(name)) return kProgramCodePage;
-  const std::string comparable = ComparableCharsetName(name);
-  if (comparable == "UTF8") return CP_UTF8;
-  if (comparable.size() < 3 || comparable.size() > 7 || !comparable.starts_with("CP")) {
-    return std::nullopt;
-  }
-  UINT code_page = 0;
-  for (const char digit : std::string_view(comparable).substr(2)) {
-    if (digit < '0' || digit > '9') return std::nullopt;
-    code_page = code_page * 10 + static_cast<UINT>(digit - '0');
-  }
-  if (!IsValidCodePage(code_page)) return std::nullopt;
-  return code_page;
+  const std::optional<KnownCharset> known = FindKnownCharset(name);
+  const std::optional<uint32_t> code_page = known ? known->code_page : CodePageNumber(name);
+  if (!code_page || !IsValidCodePage(*code_page)) return std::nullopt;
+  return *code_page;
 }
 
 }  // namespace charset

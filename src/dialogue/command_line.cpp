@@ -11,6 +11,12 @@
 namespace dialogue {
 namespace {
 
+// A --charset name that cannot be written, and the line that says why, around the name.
+constexpr std::string_view kUnsupportedCharset = "unsupported character set: ";
+constexpr std::string_view kAsciiNotOneByteBefore = "In ";
+constexpr std::string_view kAsciiNotOneByteAfter =
+    " ASCII is not one byte a character; bracket writes only sets where it is.";
+
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".
 constexpr std::string_view kLicence[] = {
@@ -87,14 +93,12 @@ bool IsOption(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-' && !IsDigit(argument[1]);
 }
 
-using CharsetCheck = std::function<bool(std::string_view)>;
-
 // Reads the arguments left to right. The first option that decides the run (--help, --version
 // or a fault) ends the reading; the numbers are checked only when none did.
 class CommandLineReader {
  public:
-  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_usable)
-      : arguments_(std::move(arguments)), charset_usable_(charset_usable) {}
+  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_support)
+      : arguments_(std::move(arguments)), charset_support_(charset_support) {}
 
   Invocation Read() {
     std::vector<std::string_view> number_arguments;
@@ -180,8 +184,17 @@ class CommandLineReader {
         invocation_.action = Invocation::Action::kVersion;
         return true;
       case OptionName::kCharset:
-        if (!charset_usable_(value)) return Fault("unsupported character set: " + Quoted(value));
-        invocation_.charset = value;
+        switch (charset_support_(value)) {
+          case charset::SetSupport::kSupported:
+            invocation_.charset = value;
+            return false;
+          case charset::SetSupport::kUnknown:
+            return Fault(std::string(kUnsupportedCharset) + Quoted(value));
+          case charset::SetSupport::kAsciiNotOneByte:
+            return Fault(std::string(kUnsupportedCharset) + Quoted(value),
+                         std::string(kAsciiNotOneByteBefore) + Quoted(value) +
+                             std::string(kAsciiNotOneByteAfter));
+        }
         return false;
       case OptionName::kAmbiguousWidth:
         return !Chosen(option, value, kWidthChoices, invocation_.ambiguous_width);
@@ -215,17 +228,17 @@ class CommandLineReader {
 
   std::vector<std::string_view> arguments_;
   size_t next_ = 0;
-  const CharsetCheck& charset_usable_;
+  const CharsetCheck& charset_support_;
   Invocation invocation_;
 };
 
 }  // namespace
 
 Invocation ParseCommandLine(int argc, const char* const* argv,
-                            const std::function<bool(std::string_view)>& charset_usable) {
+                            const CharsetCheck& charset_support) {
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
-  return CommandLineReader(std::move(arguments), charset_usable).Read();
+  return CommandLineReader(std::move(arguments), charset_support).Read();
 }
 
 std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end); }

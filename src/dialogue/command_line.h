@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/code_page_converter.h"
+
 namespace dialogue {
 
 // What the command line asks for: bracket [OPTION]... [N]...
@@ -25,9 +27,9 @@ struct Invocation {
 // Reads the arguments after the program's name, left to right, a group of short options letter
 // by letter. Options may stand anywhere before "--"; an argument of "-" and a digit is a number.
 // The first --help, --version or faulty option decides; the numbers are checked only when none
-// did. `charset_usable` tells whether a --charset name can be written.
-Invocation ParseCommandLine(int argc, const char* const* argv,
-                            const std::function<bool(std::string_view)>& charset_usable);
+// did. `charset_support` tells whether a --charset name can be written, and why not.
+using CharsetCheck = std::function<charset::SetSupport(std::string_view)>;
+Invocation ParseCommandLine(int argc, const char* const* argv, const CharsetCheck& charset_support);
 
 // Every option as it is written: "--" and its long name, and "-" and its short one.
 std::vector<std::string> OptionSpellings();

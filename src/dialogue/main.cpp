@@ -1,6 +1,6 @@
 #include "bracket/glyphs.h"
-#include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
+#include "charset/known_charsets.h"
 #include "dialogue/command_line.h"
 #include "dialogue/program.h"
 #include "runtime/os.h"
@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
       dialogue::ParseCommandLine(argc, argv, [&request](std::string_view name) {
         if (charset::IsShiftJisFamily(name)) {
           request.converter.reset();
-          return true;
+          return charset::SetSupport::kSupported;
         }
-        request.converter = charset::OpenConverter(name);
-        return request.converter != nullptr;
+        charset::SetSupport support = charset::SetSupport::kUnknown;
+        request.converter = charset::OpenConverter(name, &support);
+        return support;
       });
   // Only the dialogue and a usage error tell of a reader that has gone; every other run ends as
   // a filter does.

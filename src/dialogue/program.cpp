@@ -41,6 +41,7 @@ int RunToEnd(ProgramStreams& streams, runtime::GoneReader gone_reader,
     return exit_code;
   } catch (const runtime::EInOutError& failure) {
     const bool quiet = gone_reader == runtime::GoneReader::kQuiet &&
+                       failure.Result().origin == runtime::CodeOrigin::kSystem &&
                        runtime::IsGoneReaderCode(failure.ErrorCode());
     const uint32_t location = runtime::ImageOffset(failure.Address());
     // The report starts a line of its own on the screen.

@@ -39,13 +39,15 @@ constexpr std::string_view kOtherErrorAfter = ")";
 
 std::array<TErrorRec, 7> BuildTable() {
   const FileErrorCodes files = PlatformFileErrorCodes();
-  return {{{files.file_not_found, kFileNotFound},
-           {files.invalid_file_name, kInvalidFileName},
-           {files.too_many_open_files, kTooManyOpenFiles},
-           {files.access_denied, kAccessDenied},
-           {100, kReadBeyondEnd},
-           {101, kDiskFull},
-           {106, kInvalidNumber}}};
+  constexpr CodeOrigin kSystem = CodeOrigin::kSystem;
+  constexpr CodeOrigin kRuntime = CodeOrigin::kRuntime;
+  return {{{files.file_not_found, kSystem, kFileNotFound},
+           {files.invalid_file_name, kSystem, kInvalidFileName},
+           {files.too_many_open_files, kSystem, kTooManyOpenFiles},
+           {files.access_denied, kSystem, kAccessDenied},
+           {kReadBeyondEndCode, kRuntime, kReadBeyondEnd},
+           {kDiskFullCode, kRuntime, kDiskFull},
+           {kInvalidNumberCode, kRuntime, kInvalidNumber}}};
 }
 
 }  // namespace
@@ -55,12 +57,12 @@ std::span<const TErrorRec> ErrorTable() {
   return table;
 }
 
-std::string MessageForCode(int32_t code) {
+std::string MessageForCode(IoResult result) {
   for (const TErrorRec& row : ErrorTable()) {
-    if (row.code == code) return std::string(row.message);
+    if (row.code == result.code && row.origin == result.origin) return std::string(row.message);
   }
   std::string message(kOtherErrorBefore);
-  message += std::to_string(code);
+  message += std::to_string(result.code);
   message += kOtherErrorAfter;
   return message;
 }

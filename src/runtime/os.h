@@ -21,8 +21,11 @@ enum class GoneReader { kReported, kQuiet };
 // disposition it was started with, so that the signal ends it, or, when ignored, the write fails.
 void PrepareProcess(GoneReader gone_reader);
 
-// Whether the code of a failed write means that the reader of the output has gone.
-bool IsGoneReaderCode(int32_t code);
+// Whether the system's code of a failed write means that the reader of the output has gone.
+bool IsGoneReaderCode(int32_t system_code);
+
+// Whether the system's code of a failed write means a full disk.
+bool IsDiskFullCode(int32_t system_code);
 
 // Standard input, or null when it cannot be opened.
 std::unique_ptr<ByteSource> OpenStandardInput();
@@ -45,7 +48,7 @@ std::string ExecutableFileName();
 // The offset of a code address from the start of the loaded executable image.
 uint32_t ImageOffset(const void* code_address);
 
-// This platform's codes for the file rows of the message table.
+// This platform's system codes for the file rows of the message table.
 struct FileErrorCodes {
   int32_t file_not_found;
   int32_t invalid_file_name;

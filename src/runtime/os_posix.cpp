@@ -25,10 +25,6 @@ extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 namespace runtime {
 namespace {
 
-constexpr int32_t kDiskFullCode = 101;
-
-int32_t CodeForErrno(int error) { return error == ENOSPC ? kDiskFullCode : error; }
-
 bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
 // A pipe holds 64 KiB by default, so that writer and reader take turns at it; with room for
@@ -64,7 +60,7 @@ class DescriptorSource : public ByteSource {
         AwaitReady(fd_, POLLIN);
         continue;
       }
-      return {0, CodeForErrno(errno)};
+      return {0, errno};
     }
   }
   // A hang-up or an error is there to be had as well as a byte.
@@ -97,12 +93,12 @@ class DescriptorSink : public ByteSink {
         AwaitReady(fd_, POLLOUT);
         continue;
       }
-      return {done, CodeForErrno(errno)};
+      return {done, errno};
     }
     return {done, 0};
   }
   // Not retried on EINTR: the descriptor is gone either way.
-  int32_t Close() override { return close(fd_) == 0 ? 0 : CodeForErrno(errno); }
+  int32_t Close() override { return close(fd_) == 0 ? 0 : errno; }
 
  private:
   int fd_;
@@ -174,7 +170,9 @@ void PrepareProcess(GoneReader gone_reader) {
   if (gone_reader == GoneReader::kReported) static_cast<void>(signal(SIGPIPE, SIG_IGN));
 }
 
-bool IsGoneReaderCode(int32_t code) { return code == EPIPE; }
+bool IsGoneReaderCode(int32_t system_code) { return system_code == EPIPE; }
+
+bool IsDiskFullCode(int32_t system_code) { return system_code == ENOSPC; }
 
 std::unique_ptr<ByteSource> OpenStandardInput() {
   if (!IsOpen(STDIN_FILENO)) return nullptr;

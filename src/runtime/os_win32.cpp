@@ -7,6 +7,7 @@
 
 #include "charset/code_pages_win32.h"
 #include "runtime/byte_stream.h"
+#include "runtime/handle_sink_win32.h"
 #include "runtime/last_error_win32.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
@@ -47,40 +48,21 @@ class HandleSource : public ByteSource {
   HANDLE handle_;
 };
 
-class HandleSink : public ByteSink {
- public:
-  explicit HandleSink(HANDLE handle) : handle_(handle) {}
-  WriteOutcome Write(const char* data, size_t size) override {
-    size_t done = 0;
-    while (done < size) {
-      const size_t left = size - done;
-      const DWORD wanted = left > MAXDWORD ? MAXDWORD : static_cast<DWORD>(left);
-      DWORD count = 0;
-      if (!WriteFile(handle_, data + done, wanted, &count, nullptr)) {
-        return {done, CodeForLastError()};
-      }
-      // A write that takes nothing and reports no error is a full disk.
-      if (count == 0) return {done, kDiskFullCode};
-      done += count;
-    }
-    return {done, 0};
-  }
-  int32_t Close() override { return CloseHandle(handle_) ? 0 : CodeForLastError(); }
-
- private:
-  HANDLE handle_;
-};
-
 }  // namespace
 
 void PrepareProcess(GoneReader /*gone_reader*/) {}
 
 // A pipe that is being closed, one whose reader has closed it, and one with no reader at its
 // other end (as Wine reports a closed pipe).
-bool IsGoneReaderCode(int32_t code) {
-  return code == static_cast<int32_t>(ERROR_NO_DATA) ||
-         code == static_cast<int32_t>(ERROR_BROKEN_PIPE) ||
-         code == static_cast<int32_t>(ERROR_PIPE_NOT_CONNECTED);
+bool IsGoneReaderCode(int32_t system_code) {
+  return system_code == static_cast<int32_t>(ERROR_NO_DATA) ||
+         system_code == static_cast<int32_t>(ERROR_BROKEN_PIPE) ||
+         system_code == static_cast<int32_t>(ERROR_PIPE_NOT_CONNECTED);
+}
+
+bool IsDiskFullCode(int32_t system_code) {
+  return system_code == static_cast<int32_t>(ERROR_DISK_FULL) ||
+         system_code == static_cast<int32_t>(ERROR_HANDLE_DISK_FULL);
 }
 
 std::unique_ptr<ByteSource> OpenStandardInput() {

@@ -1,18 +1,27 @@
 #include "runtime/pending_io_result.h"
 
+#include "runtime/os.h"
+
 namespace runtime {
 namespace {
-thread_local int32_t pending_io_result = 0;
+thread_local IoResult pending_io_result;
 }  // namespace
 
-int32_t PendingIoResult() { return pending_io_result; }
+int32_t PendingIoResult() { return pending_io_result.code; }
 
-void RecordIoResult(int32_t code) { pending_io_result = code; }
+void RecordIoResult(int32_t runtime_code) {
+  pending_io_result = {runtime_code, CodeOrigin::kRuntime};
+}
 
-int32_t TakeIoResult() {
-  const int32_t code = pending_io_result;
-  pending_io_result = 0;
-  return code;
+void RecordSystemError(int32_t system_code) {
+  pending_io_result = IsDiskFullCode(system_code) ? IoResult{kDiskFullCode, CodeOrigin::kRuntime}
+                                                  : IoResult{system_code, CodeOrigin::kSystem};
+}
+
+IoResult TakeIoResult() {
+  const IoResult result = pending_io_result;
+  pending_io_result = {};
+  return result;
 }
 
 }  // namespace runtime

@@ -8,8 +8,8 @@ namespace runtime {
 namespace {
 
 [[noreturn, gnu::noinline, gnu::cold]] void RaiseIoFailure(const void* address) {
-  const int32_t code = TakeIoResult();
-  throw EInOutError(MessageForCode(code), code, address);
+  const IoResult result = TakeIoResult();
+  throw EInOutError(MessageForCode(result), result, address);
 }
 
 }  // namespace

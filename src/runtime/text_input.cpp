@@ -77,14 +77,14 @@ bool TextInput::Fill() {
     if (tied_failed_) return false;
   }
   if (source_ == nullptr) {
-    RecordIoResult(kNotOpenCode);
+    RecordIoResult(kInputNotOpenCode);
     at_end_ = true;
     return false;
   }
   const ReadOutcome outcome = source_->Read(buffer_.get(), kBufferSize);
   position_ = 0;
   size_ = outcome.count;
-  if (outcome.error != 0) RecordIoResult(outcome.error);
+  if (outcome.error != 0) RecordSystemError(outcome.error);
   if (outcome.error != 0 || outcome.count == 0) {
     size_ = 0;
     at_end_ = true;

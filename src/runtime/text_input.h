@@ -25,11 +25,10 @@ struct InputEcho {
 
 // A text input stream over a source. The end of input is the source's end, a failed read or the
 // byte 0x1A; once reached it stays. A stream without a source (one that could not be opened)
-// records 104 and reads as the end of input.
+// records kInputNotOpenCode (104) and reads as the end of input.
 class TextInput {
  public:
   static constexpr size_t kBufferSize = size_t{64} * 1024;
-  static constexpr int32_t kNotOpenCode = 104;
   static constexpr unsigned char kEndMarker = 0x1A;
 
   TextInput(ByteSource* source, LineRule line_rule);
@@ -93,7 +92,8 @@ class TextInput {
 };
 
 // Skips bytes of 0x20 or below, takes a token of at most 32 bytes above 0x20 and converts it.
-// End of input before a token gives 0 with nothing recorded; an invalid token records 106.
+// End of input before a token gives 0 with nothing recorded; an invalid token records
+// kInvalidNumberCode (106).
 int32_t ReadInteger(TextInput& input);
 
 // Discards the rest of the line including its line end. After a CR it does not wait for the
@@ -102,6 +102,5 @@ int32_t ReadInteger(TextInput& input);
 void SkipLine(TextInput& input);
 
 inline constexpr size_t kMaxTokenLength = 32;
-inline constexpr int32_t kInvalidNumberCode = 106;
 
 }  // namespace runtime

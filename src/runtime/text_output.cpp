@@ -12,7 +12,7 @@ TextOutput::TextOutput(ByteSink* sink, Delivery delivery)
 
 bool TextOutput::Usable() {
   if (sink_ != nullptr) return true;
-  RecordIoResult(kNotOpenCode);
+  RecordIoResult(kOutputNotOpenCode);
   return false;
 }
 
@@ -48,7 +48,7 @@ bool TextOutput::Flush() {
   const WriteOutcome outcome = sink_->Write(buffer_.get(), used_);
   used_ = 0;
   if (outcome.error == 0) return true;
-  RecordIoResult(outcome.error);
+  RecordSystemError(outcome.error);
   return false;
 }
 
@@ -57,7 +57,7 @@ void TextOutput::Close() {
   Flush();
   const int32_t error = sink_->Close();
   sink_ = nullptr;
-  if (error != 0) RecordIoResult(error);
+  if (error != 0) RecordSystemError(error);
 }
 
 void WriteText(TextOutput& output, std::string_view bytes, int32_t width) {

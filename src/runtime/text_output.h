@@ -14,11 +14,10 @@ enum class Delivery { kEachStatement, kWhenFull };
 
 // A text output stream over a sink. Failed deliveries record their code as the pending I/O
 // result and drop the undelivered bytes, so nothing is ever sent twice. A stream without a sink
-// (one that could not be opened) records 103 for everything written to it.
+// (one that could not be opened) records kOutputNotOpenCode (103) for everything written to it.
 class TextOutput {
  public:
   static constexpr size_t kBufferSize = size_t{64} * 1024;
-  static constexpr int32_t kNotOpenCode = 103;
 
   TextOutput(ByteSink* sink, Delivery delivery);
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charset/charset_name.h"
+#include "charset/known_charsets.h"
 #include "runtime/lf_line_end_sink.h"
 #include "runtime/os.h"
 #include "terminal/locale_charset.h"

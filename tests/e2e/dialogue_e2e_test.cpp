@@ -152,7 +152,6 @@ struct ArgumentCase {
   int exit_code;
   bool reads_input = false;
   const char* needs_charset = nullptr;  // a set that must be there, for the case to run
-  bool posix_only = false;
   // When set, standard output is exactly that of a run with these arguments alone.
   std::vector<std::string> same_output_as = {};
 };
@@ -174,7 +173,6 @@ TEST_P(ArgumentTest, GivesExactOutputErrorAndExitCode) {
   if (c.needs_charset != nullptr && !HasCharset(c.needs_charset)) {
     GTEST_SKIP() << "iconv has no " << c.needs_charset;
   }
-  if (c.posix_only && !TestPlatform().lone_lf_ends_line) GTEST_SKIP() << "a POSIX set";
   const auto run_with = [](const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"sh", "-c", "\"$@\"; status=$?; cat; exit $status", "sh"};
     const std::vector<std::string> program = WithArguments(arguments);
@@ -232,16 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      0,
                      false,
-                     "EUC-JP",
-                     true},
+                     "EUC-JP"},
         ArgumentCase{"EucJpNarrow",
                      {"--charset=EUC-JP", "--ambiguous-width=narrow", "5"},
                      InCharset(kShownRows5, "EUC-JP"),
                      "",
                      0,
                      false,
-                     "EUC-JP",
-                     true},
+                     "EUC-JP"},
         ArgumentCase{"Utf8Wide",
                      {"--ambiguous-width", "wide", "--charset=UTF-8", "5"},
                      InCharset(kRows5, "UTF-8"),
@@ -296,7 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"NotAsciiCompatible",
                      {"--charset=UTF-16", "2"},
                      "",
-                     "unsupported character set: 'UTF-16'",
+                     "unsupported character set: 'UTF-16'\n"
+                     "In 'UTF-16' ASCII is not one byte a character; bracket writes only sets "
+                     "where it is.",
+                     2},
+        ArgumentCase{"NotAsciiCompatibleInAnyCase",
+                     {"--charset=utf32", "2"},
+                     "",
+                     "unsupported character set: 'utf32'\n"
+                     "In 'utf32' ASCII is not one byte a character; bracket writes only sets "
+                     "where it is.",
                      2},
         ArgumentCase{"CharsetWithoutValue",
                      {"2", "--charset"},

@@ -42,12 +42,14 @@ void ConfigurePlatform(int argc, char** argv) {
     if (arg.starts_with("--source-dir=")) Configured().source_dir = arg.substr(13);
     if (arg.starts_with("--console-screen=")) Configured().console_screen = arg.substr(17);
     if (arg.starts_with("--project-version=")) Configured().project_version = arg.substr(18);
+    if (arg.starts_with("--native-program=")) Configured().native_program = arg.substr(17);
   }
   if (program.empty()) throw std::invalid_argument("--program=PATH is required");
   Platform& platform = Configured();
   if (!runner.empty()) platform.command.push_back(runner);
   platform.command.push_back(program);
   platform.program_path = program;
+  if (platform.native_program.empty() && kind == "posix") platform.native_program = program;
   const size_t slash = program.find_last_of("/\\");
   platform.executable_name = slash == std::string::npos ? program : program.substr(slash + 1);
   if (kind == "posix") {

@@ -23,6 +23,9 @@ struct Platform {
   // A program that runs this one on a Windows console and prints the screen (Windows only).
   std::string console_screen;
   std::string project_version;  // the version the program must name
+  // The POSIX build of the same sources, whose output the Windows build's must equal; on POSIX
+  // the program itself.
+  std::string native_program;
 };
 
 const Platform& TestPlatform();
@@ -34,7 +37,7 @@ enum class StandardStream { kInput, kOutput };
 std::vector<std::string> CommandWithout(StandardStream stream, RunOptions* options);
 
 // Reads --program=PATH, --platform=posix|windows, --runner=COMMAND, --launcher=PATH and
-// --source-dir=PATH, --console-screen=PATH and --project-version=VERSION.
+// --source-dir=PATH, --console-screen=PATH, --project-version=VERSION and --native-program=PATH.
 void ConfigurePlatform(int argc, char** argv);
 
 }  // namespace e2e

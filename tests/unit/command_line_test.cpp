@@ -18,7 +18,11 @@ namespace {
 using Action = dialogue::Invocation::Action;
 
 // The sets a run may name here; any other is refused.
-bool Usable(std::string_view name) { return name == "UTF-8" || name == "CP932"; }
+charset::SetSupport Usable(std::string_view name) {
+  if (name == "UTF-8" || name == "CP932") return charset::SetSupport::kSupported;
+  if (name == "UTF-16") return charset::SetSupport::kAsciiNotOneByte;
+  return charset::SetSupport::kUnknown;
+}
 
 dialogue::Invocation Parse(const std::vector<std::string>& arguments) {
   std::vector<const char*> argv = {"bracket"};
@@ -35,6 +39,7 @@ struct ParseCase {
   std::vector<int32_t> numbers = {};
   std::string charset = {};
   bool lf_line_ends = false;
+  std::string detail = {};  // the usage error's second line
 };
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
@@ -47,6 +52,7 @@ TEST_P(ParseCommandLineTest, DecidesTheRun) {
   EXPECT_EQ(invocation.numbers, c.numbers);
   EXPECT_EQ(invocation.charset, c.charset);
   EXPECT_EQ(invocation.lf_line_ends, c.lf_line_ends);
+  EXPECT_EQ(invocation.detail, c.detail);
 }
 
 const std::string kCharsetNeedsName = "option '--charset' requires an argument";
@@ -129,6 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Action::kUsageError,
                   "unsupported character set: 'EBCDIC'"},
         ParseCase{"HelpBeforeBadCharset", {"--help", "--charset=EBCDIC"}, Action::kHelp},
+        // A set that is there but keeps no ASCII byte as it is says so.
+        ParseCase{"CharsetWithWideAscii",
+                  {"--charset=UTF-16", "2"},
+                  Action::kUsageError,
+                  "unsupported character set: 'UTF-16'",
+                  {},
+                  {},
+                  false,
+                  "In 'UTF-16' ASCII is not one byte a character; bracket writes only sets where "
+                  "it is."},
         // A value that is not there on the option's own argument is the next argument, whatever
         // it looks like.
         ParseCase{"CharsetTakesTheNextArgument",
@@ -158,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LineEndNotKnown",
                   {"--line-end=LF"},
                   Action::kUsageError,
-                  "invalid argument 'LF' for '--line-end'"},
+                  "invalid argument 'LF' for '--line-end'",
+                  {},
+                  "",
+                  false,
+                  "Valid arguments are: 'crlf', 'lf'"},
         // A usage error keeps the line ends asked for before it, for its own message.
         ParseCase{"UnknownAfterLfLineEnds",
                   {"--line-end=lf", "--bogus"},

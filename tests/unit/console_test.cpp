@@ -107,7 +107,7 @@ TEST(ConsoleTest, TerminalOutputIsHeldUntilAReadAndErrorGetsEachStatement) {
   ASSERT_EQ(terminal.input->ShownAtReads().size(), 1u);
   EXPECT_EQ(terminal.input->ShownAtReads()[0], "ab\r\n") << "delivered before the read";
   EXPECT_EQ(terminal.output->Writes(), 1u);
-  EXPECT_EQ(runtime::TakeIoResult(), 0);
+  EXPECT_EQ(runtime::TakeIoResult().code, 0);
 }
 
 // The dialogue on a terminal: each prompt and all before it is on the screen when the program

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, FailureMatrixTest,
 TEST(FailureMatrixTest, InputFailingAtEveryByte) {
   const std::string lines[] = {"3\r\n", "2\r\n", "1\r\n"};
   const std::string input = lines[0] + lines[1] + lines[2];
-  const std::string message = runtime::MessageForCode(EIO);
+  const std::string message = runtime::MessageForCode({EIO, runtime::CodeOrigin::kSystem});
   const std::string name = runtime::ExecutableFileName();
   for (size_t fail_at = 0; fail_at < input.size(); ++fail_at) {
     std::string read_so_far;

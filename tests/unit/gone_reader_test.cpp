@@ -63,7 +63,10 @@ TEST_P(FailedWriteTest, IsReportedUnlessAQuietRunsReaderHasGone) {
   if (c.reported) {
     // The report was tried on the output, then went to standard error.
     EXPECT_EQ(sink.FailedWrites(), 2u);
-    EXPECT_NE(error_sink.Bytes().find(runtime::MessageForCode(c.code)), std::string::npos)
+    const runtime::IoResult result = c.code == ENOSPC
+                                         ? runtime::IoResult{runtime::kDiskFullCode}
+                                         : runtime::IoResult{c.code, runtime::CodeOrigin::kSystem};
+    EXPECT_NE(error_sink.Bytes().find(runtime::MessageForCode(result)), std::string::npos)
         << error_sink.Bytes();
   } else {
     EXPECT_EQ(sink.FailedWrites(), 1u);
@@ -79,10 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase{"DialogueReaderGoneLater", Run::kDialogue, 70000, EPIPE, true},
                     EndCase{"NumbersReaderGone", Run::kNumbers, 0, EPIPE, false},
                     EndCase{"NumbersReaderGoneLater", Run::kNumbers, 70000, EPIPE, false},
-                    EndCase{"NumbersFullDisk", Run::kNumbers, 70000, 101, true},
+                    EndCase{"NumbersFullDisk", Run::kNumbers, 70000, ENOSPC, true},
                     EndCase{"NumbersOtherFailure", Run::kNumbers, 0, EIO, true},
                     EndCase{"ReaderGoneAtTheLastDelivery", Run::kQuietBody, 0, EPIPE, false},
-                    EndCase{"FullDiskAtTheLastDelivery", Run::kQuietBody, 0, 101, true}),
+                    EndCase{"FullDiskAtTheLastDelivery", Run::kQuietBody, 0, ENOSPC, true}),
     [](const testing::TestParamInfo<EndCase>& info) { return info.param.name; });
 
 }  // namespace

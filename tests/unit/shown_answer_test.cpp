@@ -50,7 +50,7 @@ struct ShownCase {
 // The report of a token that is not a number, at the location the run gave it.
 std::string ReportIn(const std::string& rest) {
   const std::string name = runtime::ExecutableFileName();
-  const std::string message = runtime::MessageForCode(runtime::kInvalidNumberCode);
+  const std::string message = runtime::MessageForCode({runtime::kInvalidNumberCode});
   const size_t digits = dialogue::BuildReport("EInOutError", name, 0, message).find("00000000");
   if (rest.size() < digits + 8) return "(no report)";
   const uint32_t location = static_cast<uint32_t>(std::stoul(rest.substr(digits, 8), nullptr, 16));

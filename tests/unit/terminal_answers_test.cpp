@@ -10,6 +10,7 @@
 
 #include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
+#include "charset/known_charsets.h"
 #include "memory_stream.h"
 #include "terminal/probed_terminal_source.h"
 #include "terminal/terminal_probe.h"

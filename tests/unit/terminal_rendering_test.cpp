@@ -292,8 +292,8 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
     runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
     runtime::WriteText(output, statement, 0);
     runtime::EndWrite(output);
-    EXPECT_EQ(runtime::TakeIoResult(), EIO);
-    EXPECT_EQ(runtime::TakeIoResult(), 0) << "raised once";
+    EXPECT_EQ(runtime::TakeIoResult().code, EIO);
+    EXPECT_EQ(runtime::TakeIoResult().code, 0) << "raised once";
     EXPECT_EQ(terminal->Bytes(), shown.substr(0, limit)) << "nothing sent twice";
   }
 }

@@ -57,7 +57,7 @@ TEST_P(ReadIntegerTest, ReadsTokenThenSkipsLine) {
     TiedInput tied(c.input, chunk, LineRule::kCrOnly);
     EXPECT_EQ(runtime::ReadInteger(tied.input), c.value);
     runtime::SkipLine(tied.input);
-    EXPECT_EQ(runtime::TakeIoResult(), c.pending);
+    EXPECT_EQ(runtime::TakeIoResult().code, c.pending);
     EXPECT_EQ(Rest(tied.input), c.rest_after_skip) << "pieces of " << chunk;
   }
 }
@@ -134,7 +134,7 @@ TEST(TextInputTest, EndOfInputStaysOnceReached) {
   EXPECT_EQ(drained.Peek(), -1);
   EXPECT_EQ(drained.Peek(), -1);
   EXPECT_EQ(empty.Reads(), 1u) << "the end is remembered, not asked again";
-  EXPECT_EQ(runtime::TakeIoResult(), 0);
+  EXPECT_EQ(runtime::TakeIoResult().code, 0);
 }
 
 TEST(TextInputTest, UnopenedSourceRecords104AndReadsAsEnd) {
@@ -142,7 +142,7 @@ TEST(TextInputTest, UnopenedSourceRecords104AndReadsAsEnd) {
   runtime::TextInput input(nullptr, LineRule::kCrOnly);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
   runtime::SkipLine(input);
-  EXPECT_EQ(runtime::TakeIoResult(), 104);
+  EXPECT_EQ(runtime::TakeIoResult().code, 104);
 }
 
 TEST(TextInputTest, FailedReadRecordsItsCodeAndEndsInput) {
@@ -152,9 +152,9 @@ TEST(TextInputTest, FailedReadRecordsItsCodeAndEndsInput) {
   runtime::TextInput input(&source, LineRule::kCrOnly);
   EXPECT_EQ(runtime::ReadInteger(input), 123);
   runtime::SkipLine(input);
-  EXPECT_EQ(runtime::TakeIoResult(), 5);
+  EXPECT_EQ(runtime::TakeIoResult(), (runtime::IoResult{5, runtime::CodeOrigin::kSystem}));
   EXPECT_EQ(input.Peek(), -1);
-  EXPECT_EQ(runtime::TakeIoResult(), 0) << "a failure is recorded once";
+  EXPECT_EQ(runtime::TakeIoResult().code, 0) << "a failure is recorded once";
 }
 
 TEST(TextInputTest, TiedOutputIsDeliveredBeforeWaitingForInput) {
@@ -182,7 +182,7 @@ TEST(TextInputTest, FailedDeliveryOfTiedOutputFailsTheReadWithoutWaiting) {
   runtime::EndWrite(output);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
   runtime::SkipLine(input);
-  EXPECT_EQ(runtime::TakeIoResult(), 32);
+  EXPECT_EQ(runtime::TakeIoResult().code, 32);
   EXPECT_EQ(source.Reads(), 0u);
   EXPECT_EQ(runtime::ReadInteger(input), 5) << "the input itself has not ended";
 }
@@ -224,10 +224,10 @@ TEST(SkipLineTest, CrThatCameLastEndsTheLineWithoutWaiting) {
       EXPECT_EQ(source.Waits(), 0u) << c.name << ": SkipLine waited";
       // A failure that is there when the line ends is the line's; one that comes later, the
       // next read's.
-      EXPECT_EQ(runtime::TakeIoResult(), c.next_error == 0 || !c.next_ready ? 0 : c.next_error)
+      EXPECT_EQ(runtime::TakeIoResult().code, c.next_error == 0 || !c.next_ready ? 0 : c.next_error)
           << c.name;
       EXPECT_EQ(runtime::ReadInteger(input), c.second) << c.name;
-      EXPECT_EQ(runtime::TakeIoResult(), c.second_error) << c.name;
+      EXPECT_EQ(runtime::TakeIoResult().code, c.second_error) << c.name;
       runtime::SkipLine(input);
       EXPECT_EQ(Rest(input), c.rest) << c.name;
     }

@@ -79,15 +79,15 @@ TEST(TextOutputTest, OtherOutputIsHeldUntilTheBufferIsFull) {
 TEST(TextOutputTest, FailedDeliveryRecordsOnceAndNeverResends) {
   runtime::TakeIoResult();
   testing_support::MemorySink sink;
-  sink.FailAfter(3, 28);
+  sink.FailAfter(3, EIO);
   TextOutput output(&sink, Delivery::kEachStatement);
   runtime::WriteText(output, "abcde", 0);
   runtime::EndWrite(output);
-  EXPECT_EQ(runtime::TakeIoResult(), 28);
+  EXPECT_EQ(runtime::TakeIoResult(), (runtime::IoResult{EIO, runtime::CodeOrigin::kSystem}));
   EXPECT_EQ(sink.Bytes(), "abc");
   runtime::WriteText(output, "fg", 0);
   runtime::EndWrite(output);
-  EXPECT_EQ(runtime::TakeIoResult(), 28) << "a later write fails again";
+  EXPECT_EQ(runtime::TakeIoResult().code, EIO) << "a later write fails again";
   EXPECT_EQ(sink.Bytes(), "abc");
 }
 
@@ -96,7 +96,7 @@ TEST(TextOutputTest, UnopenedOutputRecords103) {
   TextOutput output(nullptr, Delivery::kWhenFull);
   runtime::WriteText(output, "ab", 0);
   runtime::EndWrite(output);
-  EXPECT_EQ(runtime::TakeIoResult(), 103);
+  EXPECT_EQ(runtime::TakeIoResult().code, 103);
 }
 
 }  // namespace

@@ -41,28 +41,38 @@ TEST(TextsTest, MessageTableDecodesRowByRow) {
 
 struct CodeCase {
   int32_t code;
+  runtime::CodeOrigin origin;
   std::string message_utf8;
 };
 
 class MessageForCodeTest : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(MessageForCodeTest, LooksUpTheTableOrNamesTheCode) {
-  EXPECT_EQ(Utf8FromCp932(runtime::MessageForCode(GetParam().code)), GetParam().message_utf8);
+  const CodeCase& c = GetParam();
+  EXPECT_EQ(Utf8FromCp932(runtime::MessageForCode({c.code, c.origin})), c.message_utf8);
 }
 
-// The file rows are keyed by this platform's codes of the same meaning.
+// The file rows are keyed by this platform's system codes of the same meaning; the rest by the
+// runtime's own, which a system code of the same number never takes.
+constexpr runtime::CodeOrigin kRuntime = runtime::CodeOrigin::kRuntime;
+constexpr runtime::CodeOrigin kSystem = runtime::CodeOrigin::kSystem;
 INSTANTIATE_TEST_SUITE_P(
     Codes, MessageForCodeTest,
-    testing::Values(CodeCase{106, "入力値が数値ではありません"},
-                    CodeCase{101, "ディスクがいっぱいです"},
-                    CodeCase{100, "ファイルの末尾以降を読み込みました"},
-                    CodeCase{ENOENT, "ファイルが見つかりません"},
-                    CodeCase{ENAMETOOLONG, "不正なファイル名です"},
-                    CodeCase{EMFILE, "オープンしたファイルが多すぎます"},
-                    CodeCase{EACCES, "ファイルへのアクセスが拒否されました"},
-                    CodeCase{103, "I/O エラー (103)"}, CodeCase{104, "I/O エラー (104)"},
-                    CodeCase{EPIPE, "I/O エラー (" + std::to_string(EPIPE) + ")"},
-                    CodeCase{-7, "I/O エラー (-7)"},
-                    CodeCase{INT32_MIN, "I/O エラー (-2147483648)"}));
+    testing::Values(CodeCase{106, kRuntime, "入力値が数値ではありません"},
+                    CodeCase{101, kRuntime, "ディスクがいっぱいです"},
+                    CodeCase{100, kRuntime, "ファイルの末尾以降を読み込みました"},
+                    CodeCase{ENOENT, kSystem, "ファイルが見つかりません"},
+                    CodeCase{ENAMETOOLONG, kSystem, "不正なファイル名です"},
+                    CodeCase{EMFILE, kSystem, "オープンしたファイルが多すぎます"},
+                    CodeCase{EACCES, kSystem, "ファイルへのアクセスが拒否されました"},
+                    CodeCase{103, kRuntime, "I/O エラー (103)"},
+                    CodeCase{104, kRuntime, "I/O エラー (104)"},
+                    CodeCase{100, kSystem, "I/O エラー (100)"},
+                    CodeCase{101, kSystem, "I/O エラー (101)"},
+                    CodeCase{106, kSystem, "I/O エラー (106)"},
+                    CodeCase{ENOENT, kRuntime, "I/O エラー (" + std::to_string(ENOENT) + ")"},
+                    CodeCase{EPIPE, kSystem, "I/O エラー (" + std::to_string(EPIPE) + ")"},
+                    CodeCase{-7, kSystem, "I/O エラー (-7)"},
+                    CodeCase{INT32_MIN, kSystem, "I/O エラー (-2147483648)"}));
 
 }  // namespace
