@@ -10,7 +10,7 @@
 # stop: ends that server and waits until it is gone.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-wine=${WINE:-wine}
+wine_run=$(dirname "$0")/wine_run.sh
 wineserver=${WINESERVER:-wineserver}
 
 case "${1-}" in
@@ -19,11 +19,11 @@ start)
   "$wineserver" -k </dev/null >/dev/null 2>&1 || true
   "$wineserver" -w </dev/null >/dev/null 2>&1 || true
   mkdir -p "$WINEPREFIX"
-  "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+  "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
   "$wineserver" -w </dev/null >/dev/null 2>&1
   test -f "$WINEPREFIX/system.reg" || { echo "the Wine prefix $WINEPREFIX was not made" >&2; exit 1; }
   "$wineserver" -p300 </dev/null >/dev/null 2>&1 || { echo "the Wine server did not start" >&2; exit 1; }
-  "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+  "$wine_run" cmd /c exit </dev/null >/dev/null 2>&1
   ;;
 stop)
   "$wineserver" -k </dev/null >/dev/null 2>&1 || true
