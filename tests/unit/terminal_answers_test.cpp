@@ -43,6 +43,33 @@ TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
       {"NoRow", "\x1b[;5R", "\x1b[;5R", {}, false},
       {"LongNumber", "\x1b[1234567890;1R", "\x1b[1234567890;1R", {}, false},
       {"AttributesOnly", "\x1b[?c", "", {}, true},
+      // From a terminal set to send 8-bit controls: 0x9B in place of ESC [.
+      {"EightBit",
+       "\x9b"
+       "3;1R\x9b"
+       "3;2R\x9b?62;22c",
+       "",
+       {{3, 1}, {3, 2}},
+       true},
+      {"EightBitTypedAround",
+       "5\x9b"
+       "12;40R\n\x1b[3;4R",
+       "5\n",
+       {{12, 40}, {3, 4}},
+       false},
+      {"LoneEightBit",
+       "\x9b"
+       "5\n\x9b[1;1R",
+       "\x9b"
+       "5\n\x9b[1;1R",
+       {},
+       false},
+      {"EightBitThenAnswer",
+       "\x9b\x9b"
+       "1;1R",
+       "\x9b",
+       {{1, 1}},
+       false},
   };
   for (const AnswerCase& c : cases) {
     for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
