@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "bracket_rows.h"
@@ -36,6 +38,12 @@ std::string QuestionMarks(const std::string& cp932) {
   return shown;
 }
 
+// Whether a byte of 0x80 or above stands in the bytes.
+bool HasHighByte(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
 struct TerminalCase {
   std::string name;
   std::vector<std::string> environment;
@@ -44,6 +52,9 @@ struct TerminalCase {
   std::string ask;    // what the terminal is sent for the blank line and the prompt
   std::string rows;   // and for the bracket of 5
   const char* needs_charset = nullptr;  // a set the test's own iconv must have
+  // Where the locale names no set, the terminal is first asked whether it decodes UTF-8, and
+  // answers with these bytes (none: it does not answer).
+  std::optional<std::string> set_answer = std::nullopt;
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
@@ -61,16 +72,26 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   }
   const TerminalChild child = StartOnTerminal(TestPlatform().command, c.environment);
   const auto start = Clock::now();
+  if (c.set_answer) {
+    EXPECT_EQ(ReadTerminalUntil(child.master, SetRequest(), 10s), SetRequest());
+    Type(child.master, *c.set_answer);
+  }
   if (!c.glyph.empty()) {
     const std::string request = ProbeRequest(c.glyph);
     EXPECT_EQ(ReadTerminalUntil(child.master, request, 10s), request);
     Type(child.master, ProbeAnswer(c.answer));
   }
-  EXPECT_EQ(ReadTerminalUntil(child.master, c.ask, 10s), c.ask);
+  // All the program wrote after its questions, to the end.
+  std::string shown = ReadTerminalUntil(child.master, c.ask, 10s);
+  EXPECT_EQ(shown, c.ask);
   const auto waited = Clock::now() - start;
-  // A terminal that answers is not waited for; one that does not is, once.
-  if (c.answer == Answer::kNone && !c.glyph.empty()) {
+  // A terminal that answers is not waited for; one that does not is, once: one that does not
+  // answer whether it decodes UTF-8 is not asked the glyph as well.
+  const bool silent =
+      (c.set_answer && c.set_answer->empty()) || (c.answer == Answer::kNone && !c.glyph.empty());
+  if (silent) {
     EXPECT_GE(waited, 900ms);
+    EXPECT_LT(waited, 1900ms) << "one deadline";
   } else {
     EXPECT_LT(waited, 900ms);
   }
@@ -80,28 +101,91 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   // would have given; it is ASCII in every set.
   Type(child.master, "5\r");  // Enter on a terminal arrives as LF
   const std::string second = "\r\n" + c.rows + c.ask;
-  EXPECT_EQ(ReadTerminalUntil(child.master, second, 10s), second);
+  shown += ReadTerminalUntil(child.master, second, 10s);
+  EXPECT_EQ(shown, c.ask + second);
   Type(child.master, "1\r");
-  EXPECT_EQ(ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s), "\r\n" + kRows1);
+  shown += ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s);
   EXPECT_EQ(WaitForExit(child.pid, 10s), 0);
-  EXPECT_EQ(ReadRest(child.master, 5s), "") << "after the end";
+  shown += ReadRest(child.master, 5s);
+  EXPECT_EQ(shown, c.ask + second + "\r\n" + kRows1) << "after the end";
+  // A terminal not known to decode UTF-8 is sent nothing but ASCII after the question.
+  if (c.set_answer && c.glyph.empty()) {
+    EXPECT_FALSE(HasHighByte(shown));
+  }
   close(child.master);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, TerminalTest,
     testing::Values(
-        // No set named: UTF-8, the set of nearly every terminal.
-        TerminalCase{
-            "C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk, kShownRows5},
+        // No set named: UTF-8 once the terminal shows "ä" one column wide, and then the glyph
+        // is asked.
+        TerminalCase{"C",
+                     {"LC_ALL=C", "TERM=xterm"},
+                     Answer::kNarrow,
+                     kProbeGlyph,
+                     kAsk,
+                     kShownRows5,
+                     nullptr,
+                     SetAnswer(1)},
         TerminalCase{"Posix",
                      {"LC_ALL=POSIX", "TERM=xterm"},
                      Answer::kNarrow,
                      kProbeGlyph,
                      kAsk,
-                     kShownRows5},
-        TerminalCase{
-            "NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk, kShownRows5},
+                     kShownRows5,
+                     nullptr,
+                     SetAnswer(1)},
+        TerminalCase{"NothingSet",
+                     {"LANG", "TERM=xterm"},
+                     Answer::kNarrow,
+                     kProbeGlyph,
+                     kAsk,
+                     kShownRows5,
+                     nullptr,
+                     SetAnswer(1)},
+        TerminalCase{"CWide",
+                     {"LC_ALL=C", "TERM=xterm"},
+                     Answer::kWide,
+                     kProbeGlyph,
+                     kAsk,
+                     kRows5,
+                     nullptr,
+                     SetAnswer(1)},
+        // A terminal that shows each byte ("Ã¤", with "¤" one column or two) is not asked the
+        // glyph, and is shown ASCII: line art, and "?" for each column of the prompt it lacks.
+        TerminalCase{"CEightBit",
+                     {"LC_ALL=C", "TERM=xterm"},
+                     Answer::kNone,
+                     "",
+                     QuestionMarks(Cp932(kAsk)),
+                     kLineArtRows5,
+                     nullptr,
+                     SetAnswer(2)},
+        TerminalCase{"PosixEightBitWide",
+                     {"LC_ALL=POSIX", "TERM=xterm"},
+                     Answer::kNone,
+                     "",
+                     QuestionMarks(Cp932(kAsk)),
+                     kLineArtRows5,
+                     nullptr,
+                     SetAnswer(3)},
+        // No answer: ASCII, after one deadline, and no glyph asked.
+        TerminalCase{"CSilent",
+                     {"LC_ALL=C", "TERM=xterm"},
+                     Answer::kNone,
+                     "",
+                     QuestionMarks(Cp932(kAsk)),
+                     kLineArtRows5,
+                     nullptr,
+                     ""},
+        // A terminal that cannot answer is never known to decode UTF-8.
+        TerminalCase{"CDumb",
+                     {"LC_ALL=C", "TERM=dumb"},
+                     Answer::kNone,
+                     "",
+                     QuestionMarks(Cp932(kAsk)),
+                     kLineArtRows5},
         TerminalCase{"Utf8",
                      {"LANG=C.UTF-8", "TERM=xterm"},
                      Answer::kNarrow,
@@ -292,6 +376,53 @@ TEST_F(ProbeTest, LateAnswerIsDropped) {
   TypeWhenRead("1\r");
   Expect(Echoed("1\r") + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
+// Answers in 8-bit form (0x9B in place of ESC [), from a terminal set to send 8-bit controls,
+// are answers too: on time they end the wait and tell the width, late they are dropped; never
+// input.
+TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
+  const std::string positions =
+      "\x9b"
+      "3;1R\x9b"
+      "3;3R";
+  const std::string attributes = "\x9b?62;22c";
+  for (const bool late : {false, true}) {
+    Start(/*echo=*/true);
+    AwaitProbe();
+    const auto start = Clock::now();
+    if (late) {
+      Expect(kAsk);
+      TypeWhenRead(positions);
+      Type(child_.master, attributes + "2\r");
+      Expect(Echoed(positions + attributes + "2\r") + kShownRows2 + kAsk);
+    } else {
+      Type(child_.master, positions + attributes);
+      Expect(kAsk);
+      EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
+      TypeWhenRead("2\r");
+      Expect(Echoed("2\r") + WideRows(2) + kAsk);
+    }
+    TypeWhenRead("1\r");
+    Expect(Echoed("1\r") + (late ? kRows1 : WideRows(1)));
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0) << (late ? "late" : "on time");
+    close(child_.master);
+    child_.master = -1;
+  }
+}
+
+// A terminal found not to decode UTF-8 gets the failure report in ASCII too.
+TEST_F(ProbeTest, EightBitTerminalGetsTheReportInAscii) {
+  Start(TerminalSetup{.environment = {"LC_ALL=C", "TERM=xterm"}});
+  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
+  Type(child_.master, SetAnswer(2));
+  const std::string ask = QuestionMarks(Cp932(kAsk));
+  Expect(ask);
+  TypeWhenRead("zz\r");
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
+  const std::string shown = ReadRest(child_.master, 5s);
+  EXPECT_NE(shown.find("EInOutError"), std::string::npos) << shown;
+  EXPECT_FALSE(HasHighByte(shown)) << shown;
 }
 
 // The settings come back after a normal end, after a failure report, and when Ctrl+C ends the
