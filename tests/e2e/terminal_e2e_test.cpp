@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bracket_rows.h"
 #include "cp932.h"
@@ -58,6 +59,21 @@ struct TerminalCase {
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+// Where the locale names no set: a terminal that answers that "ä" moved its cursor one column is
+// asked the glyph and shown UTF-8, at the width it answers.
+TerminalCase DecodesUtf8(const std::string& name, const std::vector<std::string>& environment,
+                         Answer answer) {
+  return {name,        environment, answer,
+          kProbeGlyph, kAsk,        answer == Answer::kWide ? kRows5 : kShownRows5,
+          nullptr,     SetAnswer(1)};
+}
+// One that answers otherwise, does not answer (empty) or is not asked (nothing) is shown ASCII.
+TerminalCase ShownAscii(const std::string& name, const std::vector<std::string>& environment,
+                        std::optional<std::string> set_answer) {
+  return {name,          environment, Answer::kNone,        "", QuestionMarks(Cp932(kAsk)),
+          kLineArtRows5, nullptr,     std::move(set_answer)};
+}
 
 class TerminalTest : public testing::TestWithParam<TerminalCase> {};
 
@@ -120,72 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // No set named: UTF-8 once the terminal shows "ä" one column wide, and then the glyph
         // is asked.
-        TerminalCase{"C",
-                     {"LC_ALL=C", "TERM=xterm"},
-                     Answer::kNarrow,
-                     kProbeGlyph,
-                     kAsk,
-                     kShownRows5,
-                     nullptr,
-                     SetAnswer(1)},
-        TerminalCase{"Posix",
-                     {"LC_ALL=POSIX", "TERM=xterm"},
-                     Answer::kNarrow,
-                     kProbeGlyph,
-                     kAsk,
-                     kShownRows5,
-                     nullptr,
-                     SetAnswer(1)},
-        TerminalCase{"NothingSet",
-                     {"LANG", "TERM=xterm"},
-                     Answer::kNarrow,
-                     kProbeGlyph,
-                     kAsk,
-                     kShownRows5,
-                     nullptr,
-                     SetAnswer(1)},
-        TerminalCase{"CWide",
-                     {"LC_ALL=C", "TERM=xterm"},
-                     Answer::kWide,
-                     kProbeGlyph,
-                     kAsk,
-                     kRows5,
-                     nullptr,
-                     SetAnswer(1)},
+        DecodesUtf8("C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow),
+        DecodesUtf8("Posix", {"LC_ALL=POSIX", "TERM=xterm"}, Answer::kNarrow),
+        DecodesUtf8("NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow),
+        DecodesUtf8("CWide", {"LC_ALL=C", "TERM=xterm"}, Answer::kWide),
         // A terminal that shows each byte ("Ã¤", with "¤" one column or two) is not asked the
         // glyph, and is shown ASCII: line art, and "?" for each column of the prompt it lacks.
-        TerminalCase{"CEightBit",
-                     {"LC_ALL=C", "TERM=xterm"},
-                     Answer::kNone,
-                     "",
-                     QuestionMarks(Cp932(kAsk)),
-                     kLineArtRows5,
-                     nullptr,
-                     SetAnswer(2)},
-        TerminalCase{"PosixEightBitWide",
-                     {"LC_ALL=POSIX", "TERM=xterm"},
-                     Answer::kNone,
-                     "",
-                     QuestionMarks(Cp932(kAsk)),
-                     kLineArtRows5,
-                     nullptr,
-                     SetAnswer(3)},
+        ShownAscii("CEightBit", {"LC_ALL=C", "TERM=xterm"}, SetAnswer(2)),
+        ShownAscii("PosixEightBitWide", {"LC_ALL=POSIX", "TERM=xterm"}, SetAnswer(3)),
         // No answer: ASCII, after one deadline, and no glyph asked.
-        TerminalCase{"CSilent",
-                     {"LC_ALL=C", "TERM=xterm"},
-                     Answer::kNone,
-                     "",
-                     QuestionMarks(Cp932(kAsk)),
-                     kLineArtRows5,
-                     nullptr,
-                     ""},
+        ShownAscii("CSilent", {"LC_ALL=C", "TERM=xterm"}, ""),
         // A terminal that cannot answer is never known to decode UTF-8.
-        TerminalCase{"CDumb",
-                     {"LC_ALL=C", "TERM=dumb"},
-                     Answer::kNone,
-                     "",
-                     QuestionMarks(Cp932(kAsk)),
-                     kLineArtRows5},
+        ShownAscii("CDumb", {"LC_ALL=C", "TERM=dumb"}, std::nullopt),
         TerminalCase{"Utf8",
                      {"LANG=C.UTF-8", "TERM=xterm"},
                      Answer::kNarrow,
@@ -387,6 +349,7 @@ TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
       "3;1R\x9b"
       "3;3R";
   const std::string attributes = "\x9b?62;22c";
+  const std::string wide_rows2 = WideRows(2);
   for (const bool late : {false, true}) {
     Start(/*echo=*/true);
     AwaitProbe();
@@ -397,11 +360,10 @@ TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
       Type(child_.master, attributes + "2\r");
       Expect(Echoed(positions + attributes + "2\r") + kShownRows2 + kAsk);
     } else {
-      Type(child_.master, positions + attributes);
-      Expect(kAsk);
+      // A line typed amid them is the dialogue's, and stands after its prompt.
+      Type(child_.master, positions + "2\r" + attributes);
+      Expect(kAsk + "2\r\n" + wide_rows2 + kAsk);
       EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
-      TypeWhenRead("2\r");
-      Expect(Echoed("2\r") + WideRows(2) + kAsk);
     }
     TypeWhenRead("1\r");
     Expect(Echoed("1\r") + (late ? kRows1 : WideRows(1)));
