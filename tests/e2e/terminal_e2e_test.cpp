@@ -97,9 +97,9 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
     EXPECT_EQ(ReadTerminalUntil(child.master, request, 10s), request);
     Type(child.master, ProbeAnswer(c.answer));
   }
-  // All the program wrote after its questions, to the end.
-  std::string shown = ReadTerminalUntil(child.master, c.ask, 10s);
-  EXPECT_EQ(shown, c.ask);
+  // What the program wrote after its questions, to the end, in four parts.
+  const std::string asked = ReadTerminalUntil(child.master, c.ask, 10s);
+  EXPECT_EQ(asked, c.ask);
   const auto waited = Clock::now() - start;
   // A terminal that answers is not waited for; one that does not is, once: one that does not
   // answer whether it decodes UTF-8 is not asked the glyph as well.
@@ -117,16 +117,17 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   // would have given; it is ASCII in every set.
   Type(child.master, "5\r");  // Enter on a terminal arrives as LF
   const std::string second = "\r\n" + c.rows + c.ask;
-  shown += ReadTerminalUntil(child.master, second, 10s);
-  EXPECT_EQ(shown, c.ask + second);
+  const std::string drawn = ReadTerminalUntil(child.master, second, 10s);
+  EXPECT_EQ(drawn, second);
   Type(child.master, "1\r");
-  shown += ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s);
+  const std::string last = ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s);
+  EXPECT_EQ(last, "\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child.pid, 10s), 0);
-  shown += ReadRest(child.master, 5s);
-  EXPECT_EQ(shown, c.ask + second + "\r\n" + kRows1) << "after the end";
-  // A terminal not known to decode UTF-8 is sent nothing but ASCII after the question.
-  if (c.set_answer && c.glyph.empty()) {
-    EXPECT_FALSE(HasHighByte(shown));
+  const std::string rest = ReadRest(child.master, 5s);
+  EXPECT_EQ(rest, "") << "after the end";
+  // A terminal shown line art is sent nothing but ASCII after the questions.
+  if (c.rows == kLineArtRows5) {
+    EXPECT_FALSE(HasHighByte(asked + drawn + last + rest));
   }
   close(child.master);
 }
@@ -371,6 +372,37 @@ TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
     close(child_.master);
     child_.master = -1;
   }
+}
+
+// Where the locale names no set, lines typed ahead put the questions off to the first prompt
+// where the dialogue waits: what is shown before the answer is ASCII, everything after it UTF-8.
+TEST_F(ProbeTest, SetLearntAtThePromptHoldsFromThen) {
+  Start(
+      TerminalSetup{.environment = {"LC_ALL=C", "TERM=xterm"}, .echo = true, .typed_ahead = "5\r"});
+  const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
+  Expect(Echoed("5\r") + ascii_ask + "5\r\n" + kLineArtRows5 + ascii_ask + SetRequest());
+  Type(child_.master, SetAnswer(1));
+  Expect(ProbeRequest());
+  Type(child_.master, "2\r1\r" + ProbeAnswer(Answer::kWide));
+  Expect("2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
+// Numbers on the command line, drawn on a terminal found not to decode UTF-8: line art, as
+// --charset=ASCII draws them.
+TEST_F(ProbeTest, NumbersOnAnEightBitTerminalAreLineArt) {
+  std::vector<std::string> command = TestPlatform().command;
+  command.push_back("--charset=ASCII");
+  command.push_back("6");
+  const std::string line_art = RunCommand(command, RunOptions{}).output;
+  ASSERT_FALSE(line_art.empty());
+  command.erase(command.end() - 2);
+  child_ = StartOnTerminal(command, {"LC_ALL=C", "TERM=xterm"});
+  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
+  Type(child_.master, SetAnswer(2));
+  Expect(line_art);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  EXPECT_EQ(ReadRest(child_.master, 5s), "") << "no glyph asked";
 }
 
 // A terminal found not to decode UTF-8 gets the failure report in ASCII too.
