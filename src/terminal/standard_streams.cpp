@@ -47,10 +47,9 @@ class ShownSets {
     }
     return terminal_;
   }
-  // The set a terminal takes once it is known to decode UTF-8; null where its set is known.
-  std::shared_ptr<charset::CodePageConverter> Utf8ToLearn() const {
-    return request_.charset.empty() ? utf8_ : nullptr;
-  }
+  // The set a terminal takes once it is known to decode UTF-8, once For has read the terminal's
+  // own; null where its set is known.
+  std::shared_ptr<charset::CodePageConverter> Utf8ToLearn() const { return utf8_; }
 
  private:
   const Request& request_;

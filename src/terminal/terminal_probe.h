@@ -24,7 +24,7 @@ namespace terminal {
 // Of a terminal whose set is not known it first asks, in a round of its own, whether it decodes
 // UTF-8: "ä" between two cursor-position requests moves a UTF-8 terminal's cursor exactly one
 // column, an 8-bit one's two or three. Only then do its sinks take UTF-8, and the glyph is asked;
-// a terminal that does not answer, or not so, keeps the set its sinks have for the run.
+// a terminal that answers otherwise, or not at all, keeps the set its sinks have for the run.
 class TerminalProbe {
  public:
   // `glyph` is the probe glyph in the terminal's set; `sinks` outlive the probe. `utf8`, when
