@@ -1,7 +1,8 @@
 // Properties: any bytes a terminal sends, cut into any pieces, give back exactly the bytes a
-// plain scan leaves when it strips every well-formed answer, in their order, escapes included;
-// the answers read are those the scan found, and the width read from them is 1 or 2. The input
-// after a probe passes the same bytes, with only the answers still owed stripped after it.
+// plain scan leaves when it strips every well-formed answer, in their order, introducers included
+// (ESC and 0x9B); the answers read are those the scan found, and the width read from them is 1
+// or 2. The input after a probe passes the same bytes, with only the answers still owed stripped
+// after it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -34,14 +35,17 @@ struct Answer {
   int column = 0;
 };
 
-// The answer that starts at `at`, if one does: ESC [ row ; column R with one to nine digits
-// each, or ESC [ ? then at most 36 digits and semicolons, then c.
+// The answer that starts at `at`, if one does: CSI row ; column R with one to nine digits
+// each, or CSI ? then at most 36 digits and semicolons, then c; CSI is ESC [ or 0x9B.
 Answer AnswerAt(std::string_view bytes, size_t at) {
   Answer answer;
-  if (bytes.substr(at, 2) != "\x1b[") return answer;
-  size_t i = at + 2;
+  size_t introducer = 0;
+  if (bytes.substr(at, 2) == "\x1b[") introducer = 2;
+  if (bytes[at] == '\x9b') introducer = 1;
+  if (introducer == 0) return answer;
+  size_t i = at + introducer;
   if (i < bytes.size() && bytes[i] == '?') {
-    for (++i; i < bytes.size() && i - at - 3 <= 36; ++i) {
+    for (++i; i < bytes.size() && i - at - introducer - 1 <= 36; ++i) {
       if (bytes[i] == 'c') {
         answer.length = i + 1 - at;
         return answer;
@@ -74,7 +78,7 @@ struct Scan {
 Scan Strip(std::string_view bytes, size_t probed, int owed) {
   Scan scan;
   for (size_t at = 0; at < bytes.size();) {
-    const Answer answer = bytes[at] == '\x1b' ? AnswerAt(bytes, at) : Answer{};
+    const Answer answer = AnswerAt(bytes, at);
     const bool stripped = answer.length > 0 && (at + answer.length <= probed || owed-- > 0);
     if (!stripped) {
       scan.typed += bytes[at++];

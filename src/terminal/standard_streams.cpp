@@ -1,6 +1,7 @@
 #include "terminal/standard_streams.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "charset/known_charsets.h"
@@ -21,8 +22,10 @@ namespace {
 constexpr std::string_view kProbeGlyph = "\x84\xA1";  // "┌"
 
 // The converter each output is shown through: the set asked for, else a terminal's own (UTF-8
-// where the locale names none, or one that cannot be used); pipes and files get the program's
-// bytes. Null means those bytes unchanged. A terminal's own set is read once, when first needed.
+// for one the program cannot use); pipes and files get the program's bytes. Null means those
+// bytes unchanged. A terminal's own set is read once, when first needed. Where the locale names
+// no set, a terminal is shown ASCII until it is known to decode UTF-8: until then, no byte it
+// could read as a control reaches it.
 class ShownSets {
  public:
   explicit ShownSets(const Request& request) : request_(request) {}
@@ -33,18 +36,26 @@ class ShownSets {
     if (!terminal_read_) {
       terminal_read_ = true;
       const std::string name = TerminalCharsetName();
-      if (!charset::IsShiftJisFamily(name)) {
+      if (name.empty()) {
+        terminal_ = charset::OpenConverter("ASCII");
+        utf8_ = charset::OpenConverter("UTF-8");
+        if (terminal_ == nullptr) terminal_ = std::exchange(utf8_, nullptr);
+      } else if (!charset::IsShiftJisFamily(name)) {
         terminal_ = charset::OpenConverter(name);
         if (terminal_ == nullptr) terminal_ = charset::OpenConverter("UTF-8");
       }
     }
     return terminal_;
   }
+  // The set a terminal takes once it is known to decode UTF-8, once For has read the terminal's
+  // own; null where its set is known.
+  std::shared_ptr<charset::CodePageConverter> Utf8ToLearn() const { return utf8_; }
 
  private:
   const Request& request_;
   bool terminal_read_ = false;
   std::shared_ptr<charset::CodePageConverter> terminal_;
+  std::shared_ptr<charset::CodePageConverter> utf8_;
 };
 
 // The columns ambiguous characters take where nothing measures them: as given on the command
@@ -120,7 +131,10 @@ Streams OpenStreams(const Request& request) {
   const bool measure = request.measure && request.ambiguous_width == 0;
   if (output_shown) {
     std::shared_ptr<charset::CodePageConverter> converter = sets.For(/*is_terminal=*/true);
-    if (measure && converter != nullptr && converter->Convert(kProbeGlyph, glyph)) {
+    // A terminal of a set not known is asked the glyph in UTF-8, once it decodes that.
+    charset::CodePageConverter* glyph_set =
+        sets.Utf8ToLearn() != nullptr ? sets.Utf8ToLearn().get() : converter.get();
+    if (measure && glyph_set != nullptr && glyph_set->Convert(kProbeGlyph, glyph)) {
       asker = OpenWidthProbe(request.reads_input);
     }
     streams.output = OnTerminal(StandardStream::kOutput, std::move(output), request,
@@ -146,7 +160,8 @@ Streams OpenStreams(const Request& request) {
     for (RenderingSink* sink : {output_rendering, error_rendering}) {
       if (sink != nullptr) sinks.push_back(sink);
     }
-    auto probe = std::make_unique<TerminalProbe>(std::move(asker), glyph, std::move(sinks));
+    auto probe = std::make_unique<TerminalProbe>(std::move(asker), glyph, std::move(sinks),
+                                                 sets.Utf8ToLearn());
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
     if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();

@@ -11,8 +11,8 @@
 
 // Opening the standard streams, each shown in its character set: pipes and files get code page
 // 932 unless another set is asked for, with CR LF line ends unless LF ones are; a terminal is
-// shown the text in the set asked for, else in its own, measured for the width it gives
-// ambiguous characters.
+// shown the text in the set asked for, else in its own (where the locale names none, ASCII
+// until it answers that it decodes UTF-8), measured for the width it gives ambiguous characters.
 namespace terminal {
 
 struct Request {

@@ -8,6 +8,9 @@ namespace terminal {
 namespace {
 
 constexpr char kEscape = '\x1b';
+// The control sequence introducer in its 8-bit form, which a terminal set to send 8-bit
+// controls answers with in place of ESC [.
+constexpr char kCsi = '\x9b';
 // No answer has longer numbers; a longer run is not an answer and is given back.
 constexpr size_t kMaxDigits = 9;
 
@@ -21,20 +24,24 @@ int ParseNumber(std::string_view digits) {
 
 }  // namespace
 
-// ESC [ digits ; digits R, or ESC [ ? (digits and ;)* c, or a prefix of either.
+// CSI digits ; digits R, or CSI ? (digits and ;)* c, or a prefix of either; CSI is ESC [ or
+// its 8-bit form.
 AnswerReader::Prefix AnswerReader::Classify() const {
   const std::string_view text = held_;
-  if (text.size() < 2) return Prefix::kPartial;
-  if (text[1] != '[') return Prefix::kNone;
-  if (text.size() == 2) return Prefix::kPartial;
-  if (text[2] == '?') {
-    for (size_t i = 3; i < text.size(); ++i) {
+  const size_t start = text[0] == kCsi ? 1 : 2;  // where the parameters start
+  if (start == 2) {
+    if (text.size() < 2) return Prefix::kPartial;
+    if (text[1] != '[') return Prefix::kNone;
+  }
+  if (text.size() == start) return Prefix::kPartial;
+  if (text[start] == '?') {
+    for (size_t i = start + 1; i < text.size(); ++i) {
       if (text[i] == 'c') return i + 1 == text.size() ? Prefix::kAttributes : Prefix::kNone;
       if (!IsDigit(text[i]) && text[i] != ';') return Prefix::kNone;
     }
-    return text.size() <= 3 + 4 * kMaxDigits ? Prefix::kPartial : Prefix::kNone;
+    return text.size() <= start + 1 + 4 * kMaxDigits ? Prefix::kPartial : Prefix::kNone;
   }
-  size_t i = 2;
+  size_t i = start;
   size_t row_digits = 0;
   while (i < text.size() && IsDigit(text[i]) && row_digits < kMaxDigits) ++i, ++row_digits;
   if (i == text.size()) return row_digits > 0 ? Prefix::kPartial : Prefix::kNone;
@@ -53,7 +60,7 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
   while (next < pending.size()) {
     const char byte = pending[next++];
     if (held_.empty()) {
-      if (byte == kEscape) {
+      if (byte == kEscape || byte == kCsi) {
         held_ = byte;
       } else {
         other += byte;
@@ -65,8 +72,9 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
       case Prefix::kPartial:
         break;
       case Prefix::kPosition: {
+        const size_t start = held_[0] == kCsi ? 1 : 2;
         const size_t semicolon = held_.find(';');
-        positions_.push_back({ParseNumber(std::string_view(held_).substr(2, semicolon - 2)),
+        positions_.push_back({ParseNumber(std::string_view(held_).substr(start, semicolon - start)),
                               ParseNumber(std::string_view(held_).substr(
                                   semicolon + 1, held_.size() - semicolon - 2))});
         ++answers_taken_;
@@ -79,8 +87,9 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
         held_.clear();
         break;
       case Prefix::kNone:
-        // The escape was typed; what followed it is looked at again, for it may start an answer.
-        other += kEscape;
+        // The introducer was typed; what followed it is looked at again, for it may start an
+        // answer.
+        other += held_[0];
         pending = held_.substr(1) + pending.substr(next);
         next = 0;
         held_.clear();

@@ -8,8 +8,9 @@
 namespace terminal {
 
 // Picks a terminal's answers out of the bytes it sends: cursor positions (ESC [ row ; column R)
-// and the primary device attributes (ESC [ ? ... c). Every other byte is given back unchanged
-// and in order, for it is input that was typed.
+// and the primary device attributes (ESC [ ? ... c), each also with the 8-bit introducer 0x9B
+// in place of ESC [. Every other byte is given back unchanged and in order, for it is input that
+// was typed.
 class AnswerReader {
  public:
   struct Position {

@@ -24,36 +24,74 @@ std::string Request(std::string_view glyph) {
 // Two cursor positions and the device attributes.
 constexpr int kAnswersAsked = 3;
 
+// The character whose width tells whether a terminal decodes UTF-8: one column there whatever
+// width it gives ambiguous characters; "Ã¤" to a terminal that shows each byte.
+constexpr std::string_view kUtf8Probe = "\xC3\xA4";  // "ä"
+
 // Whether a glyph written at `position` leaves the cursor where its width shows: its two
 // columns and the one after them on the line. A terminal that tells no width passes.
 bool FitsBeforeTheMargin(const AnswerReader::Position& position, int columns) {
   return columns == 0 || position.column + 2 <= columns;
 }
 
+// Whether the probe character moved the cursor exactly one column on its row.
+bool MovedOne(const std::vector<AnswerReader::Position>& positions) {
+  return positions[1].row == positions[0].row && positions[1].column == positions[0].column + 1;
+}
+
 }  // namespace
 
 TerminalProbe::TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view glyph,
-                             std::vector<RenderingSink*> sinks)
-    : asker_(std::move(asker)), request_(Request(glyph)), sinks_(std::move(sinks)) {}
+                             std::vector<RenderingSink*> sinks,
+                             std::shared_ptr<charset::CodePageConverter> utf8)
+    : asker_(std::move(asker)),
+      request_(Request(glyph)),
+      sinks_(std::move(sinks)),
+      utf8_(std::move(utf8)),
+      set_asked_(utf8_ != nullptr) {}
 
-bool TerminalProbe::Ask() {
-  if (!to_ask_ || owed_.Count() > 0) return false;
-  std::optional<ProbeReply> reply = asker_->TryNow(request_);
-  if (!reply) return false;
-
-  const std::vector<AnswerReader::Position>& positions = reply->answers.Positions();
-  cursor_inside_a_line_ = !positions.empty() && positions[0].column > 1;
-  to_ask_ = positions.size() >= 2 && !FitsBeforeTheMargin(positions[0], reply->columns);
-  if (positions.size() >= 2 && !to_ask_) {
+void TerminalProbe::Learn(ProbeReply& reply) {
+  const std::vector<AnswerReader::Position>& positions = reply.answers.Positions();
+  if (!positions.empty()) cursor_inside_a_line_ = positions[0].column > 1;
+  // A place where the character could not show its width is a reason to ask again; no answer,
+  // or a second position missing, is not.
+  const bool answered = positions.size() >= 2;
+  const bool shown = answered && FitsBeforeTheMargin(positions[0], reply.columns);
+  to_ask_ = answered && !shown;
+  if (shown && set_asked_) {
+    if (MovedOne(positions)) {
+      for (RenderingSink* sink : sinks_) sink->SetCharset(utf8_);
+      set_asked_ = false;
+      to_ask_ = true;
+    }
+  } else if (shown) {
     for (RenderingSink* sink : sinks_) sink->SetAmbiguousWidth(MovedColumns(positions));
   }
   const int owed = kAnswersAsked - static_cast<int>(std::min<size_t>(positions.size(), 2)) -
-                   (reply->answers.AttributesSeen() ? 1 : 0);
-  if (owed == 0) reply->answers.Release(reply->keys);
-  owed_.Add(owed, std::move(reply->answers));
+                   (reply.answers.AttributesSeen() ? 1 : 0);
+  if (owed == 0) reply.answers.Release(reply.keys);
+  owed_.Add(owed, std::move(reply.answers));
+}
+
+bool TerminalProbe::Ask() {
+  if (!to_ask_ || owed_.Count() > 0) return false;
+  const bool set_asked = set_asked_;
+  const std::string request = set_asked ? Request(kUtf8Probe) : request_;
+  std::optional<ProbeReply> reply = asker_->TryNow(request);
+  if (!reply) return false;
+  Learn(*reply);
+  std::string keys = std::move(reply->keys);
+  // A terminal just found to decode UTF-8 is asked the glyph straight away.
+  if (set_asked && !set_asked_ && owed_.Count() == 0) {
+    if (std::optional<ProbeReply> glyph_reply = asker_->TryNow(request_)) {
+      Learn(*glyph_reply);
+      keys += glyph_reply->keys;
+      reply->editing = glyph_reply->editing;
+    }
+  }
   if (AsksInput()) {
     LineEditor editor(reply->editing);
-    editor.Take(reply->keys);
+    editor.Take(keys);
     finished_ += editor.Finished();
     open_line_ += editor.Open();
     end_typed_ = end_typed_ || editor.Ended();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/code_page_converter.h"
 #include "runtime/byte_stream.h"
 #include "terminal/terminal_answers.h"
 #include "terminal/terminal_rendering.h"
@@ -19,11 +20,19 @@ namespace terminal {
 // it could not show its width, again when the input is next about to wait, but never while an
 // answer is owed, which the new question would take for its own. The width it measures goes to
 // the sinks that show the terminal's ambiguous characters.
+//
+// Of a terminal whose set is not known it first asks, in a round of its own, whether it decodes
+// UTF-8: "ä" between two cursor-position requests moves a UTF-8 terminal's cursor exactly one
+// column, an 8-bit one's two or three. Only then do its sinks take UTF-8, and the glyph is asked;
+// a terminal that answers otherwise, or not at all, keeps the set its sinks have for the run.
 class TerminalProbe {
  public:
-  // `glyph` is the probe glyph in the terminal's set; `sinks` outlive the probe.
+  // `glyph` is the probe glyph in the terminal's set; `sinks` outlive the probe. `utf8`, when
+  // set, is the set the sinks take once the terminal is known to decode UTF-8, whose glyph
+  // `glyph` is.
   TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view glyph,
-                std::vector<RenderingSink*> sinks);
+                std::vector<RenderingSink*> sinks,
+                std::shared_ptr<charset::CodePageConverter> utf8 = nullptr);
 
   // Asks now, when the terminal is still to be asked and owes no answer; whether it asked.
   bool Ask();
@@ -43,9 +52,14 @@ class TerminalProbe {
   void PassEnd() { owed_.Release(passed_); }
 
  private:
+  // Takes what the answers to one question tell, and owes those that have not come.
+  void Learn(ProbeReply& reply);
+
   std::unique_ptr<WidthProbe> asker_;
   std::string request_;
   std::vector<RenderingSink*> sinks_;
+  std::shared_ptr<charset::CodePageConverter> utf8_;
+  bool set_asked_;      // whether the question is the set's, not yet the glyph's
   bool to_ask_ = true;  // until it has measured, or the glyph's place was no reason to ask again
   bool cursor_inside_a_line_ = false;
   OwedAnswers owed_;

@@ -91,8 +91,17 @@ RenderingSink::RenderingSink(std::unique_ptr<runtime::ByteSink> terminal,
     : terminal_(std::move(terminal)),
       charset_(std::move(charset)),
       ambiguous_width_(ambiguous_width),
-      cursor_(cursor) {
-  if (!line_art.empty() && charset::NeedsLineArt(*charset_, line_art)) line_art_ = line_art;
+      cursor_(cursor),
+      line_art_given_(line_art) {
+  UseCharset();
+  ForgetGlyphs();
+}
+
+void RenderingSink::UseCharset() {
+  line_art_ = {};
+  if (!line_art_given_.empty() && charset::NeedsLineArt(*charset_, line_art_given_)) {
+    line_art_ = line_art_given_;
+  }
   plain_ascii_ = true;
   for (int byte = 0; byte < 0x80; ++byte) {
     if (!IsPlain(static_cast<unsigned char>(byte))) continue;
@@ -101,6 +110,13 @@ RenderingSink::RenderingSink(std::unique_ptr<runtime::ByteSink> terminal,
     charset_->Convert(std::string_view(&character, 1), shown);
     plain_ascii_ = plain_ascii_ && shown.size() == 1 && shown[0] == character;
   }
+}
+
+void RenderingSink::SetCharset(std::shared_ptr<charset::CodePageConverter> charset) {
+  charset_ = std::move(charset);
+  UseCharset();
+  // What was kept was shown in the old set.
+  widest_ = 1;
   ForgetGlyphs();
 }
 

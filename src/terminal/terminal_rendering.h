@@ -51,6 +51,9 @@ class RenderingSink : public runtime::ByteSink {
   // Sets it for what is written from now on, as measured elsewhere: characters seen before are
   // shown anew at that width.
   void SetAmbiguousWidth(int width);
+  // Shows what is written from now on in another set, as learnt of the terminal: characters seen
+  // before are shown anew in it, as line art where it cannot show box drawing.
+  void SetCharset(std::shared_ptr<charset::CodePageConverter> charset);
 
  private:
   // What keeps the shown text fast (a large bracket into /dev/null at more than half the speed
@@ -102,6 +105,8 @@ class RenderingSink : public runtime::ByteSink {
   struct Free {
     void operator()(void* table) const;
   };
+  // Takes the set's line art and whether it keeps ASCII as it is.
+  void UseCharset();
   // Starts with no glyph seen: the tables zeroed.
   void ForgetGlyphs();
   // The glyph of a character, one byte or a lead byte and its trail byte: a single byte at its
@@ -141,7 +146,8 @@ class RenderingSink : public runtime::ByteSink {
   std::unique_ptr<runtime::ByteSink> terminal_;
   std::shared_ptr<charset::CodePageConverter> charset_;
   int ambiguous_width_;
-  CursorColumn* cursor_;                        // set until the width is measured
+  CursorColumn* cursor_;  // set until the width is measured
+  std::span<const charset::LineArt> line_art_given_;
   std::span<const charset::LineArt> line_art_;  // empty where the set shows box drawing
   // Whether printable ASCII, CR and LF are shown as they are, as in every set of a POSIX
   // terminal (not in the UTF-16 of a Windows console).

@@ -50,6 +50,12 @@ std::string ProbeAnswer(Answer answer) {
   return "";
 }
 
+std::string SetRequest() { return ProbeRequest("\xC3\xA4"); }
+
+std::string SetAnswer(int columns) {
+  return "\x1b[3;1R\x1b[3;" + std::to_string(1 + columns) + "R\x1b[?62;22c";
+}
+
 void Type(int master, const std::string& bytes) {
   ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }

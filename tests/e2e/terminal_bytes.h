@@ -19,6 +19,12 @@ std::string ProbeRequest(const std::string& glyph = kProbeGlyph);
 // The terminal's answers: two cursor positions, then its device attributes.
 std::string ProbeAnswer(Answer answer);
 
+// The question put first to a terminal whose locale names no set: "ä" in UTF-8 between the two
+// cursor-position requests, erased as the glyph is. And the answers of a terminal whose cursor
+// moved `columns` over it: 1 on a UTF-8 terminal, 2 or 3 on one that shows each byte.
+std::string SetRequest();
+std::string SetAnswer(int columns);
+
 // Writes keys to the terminal's master side.
 void Type(int master, const std::string& bytes);
 

@@ -4,8 +4,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "bracket_rows.h"
 #include "cp932.h"
@@ -36,6 +39,12 @@ std::string QuestionMarks(const std::string& cp932) {
   return shown;
 }
 
+// Whether a byte of 0x80 or above stands in the bytes.
+bool HasHighByte(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
 struct TerminalCase {
   std::string name;
   std::vector<std::string> environment;
@@ -44,9 +53,27 @@ struct TerminalCase {
   std::string ask;    // what the terminal is sent for the blank line and the prompt
   std::string rows;   // and for the bracket of 5
   const char* needs_charset = nullptr;  // a set the test's own iconv must have
+  // Where the locale names no set, the terminal is first asked whether it decodes UTF-8, and
+  // answers with these bytes (none: it does not answer).
+  std::optional<std::string> set_answer = std::nullopt;
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+
+// Where the locale names no set: a terminal that answers that "ä" moved its cursor one column is
+// asked the glyph and shown UTF-8, at the width it answers.
+TerminalCase DecodesUtf8(const std::string& name, const std::vector<std::string>& environment,
+                         Answer answer) {
+  return {name,        environment, answer,
+          kProbeGlyph, kAsk,        answer == Answer::kWide ? kRows5 : kShownRows5,
+          nullptr,     SetAnswer(1)};
+}
+// One that answers otherwise, does not answer (empty) or is not asked (nothing) is shown ASCII.
+TerminalCase ShownAscii(const std::string& name, const std::vector<std::string>& environment,
+                        std::optional<std::string> set_answer) {
+  return {name,          environment, Answer::kNone,        "", QuestionMarks(Cp932(kAsk)),
+          kLineArtRows5, nullptr,     std::move(set_answer)};
+}
 
 class TerminalTest : public testing::TestWithParam<TerminalCase> {};
 
@@ -61,16 +88,26 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   }
   const TerminalChild child = StartOnTerminal(TestPlatform().command, c.environment);
   const auto start = Clock::now();
+  if (c.set_answer) {
+    EXPECT_EQ(ReadTerminalUntil(child.master, SetRequest(), 10s), SetRequest());
+    Type(child.master, *c.set_answer);
+  }
   if (!c.glyph.empty()) {
     const std::string request = ProbeRequest(c.glyph);
     EXPECT_EQ(ReadTerminalUntil(child.master, request, 10s), request);
     Type(child.master, ProbeAnswer(c.answer));
   }
-  EXPECT_EQ(ReadTerminalUntil(child.master, c.ask, 10s), c.ask);
+  // What the program wrote after its questions, to the end, in four parts.
+  const std::string asked = ReadTerminalUntil(child.master, c.ask, 10s);
+  EXPECT_EQ(asked, c.ask);
   const auto waited = Clock::now() - start;
-  // A terminal that answers is not waited for; one that does not is, once.
-  if (c.answer == Answer::kNone && !c.glyph.empty()) {
+  // A terminal that answers is not waited for; one that does not is, once: one that does not
+  // answer whether it decodes UTF-8 is not asked the glyph as well.
+  const bool silent =
+      (c.set_answer && c.set_answer->empty()) || (c.answer == Answer::kNone && !c.glyph.empty());
+  if (silent) {
     EXPECT_GE(waited, 900ms);
+    EXPECT_LT(waited, 1900ms) << "one deadline";
   } else {
     EXPECT_LT(waited, 900ms);
   }
@@ -80,28 +117,38 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   // would have given; it is ASCII in every set.
   Type(child.master, "5\r");  // Enter on a terminal arrives as LF
   const std::string second = "\r\n" + c.rows + c.ask;
-  EXPECT_EQ(ReadTerminalUntil(child.master, second, 10s), second);
+  const std::string drawn = ReadTerminalUntil(child.master, second, 10s);
+  EXPECT_EQ(drawn, second);
   Type(child.master, "1\r");
-  EXPECT_EQ(ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s), "\r\n" + kRows1);
+  const std::string last = ReadTerminalUntil(child.master, "\r\n" + kRows1, 10s);
+  EXPECT_EQ(last, "\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child.pid, 10s), 0);
-  EXPECT_EQ(ReadRest(child.master, 5s), "") << "after the end";
+  const std::string rest = ReadRest(child.master, 5s);
+  EXPECT_EQ(rest, "") << "after the end";
+  // A terminal shown line art is sent nothing but ASCII after the questions.
+  if (c.rows == kLineArtRows5) {
+    EXPECT_FALSE(HasHighByte(asked + drawn + last + rest));
+  }
   close(child.master);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, TerminalTest,
     testing::Values(
-        // No set named: UTF-8, the set of nearly every terminal.
-        TerminalCase{
-            "C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk, kShownRows5},
-        TerminalCase{"Posix",
-                     {"LC_ALL=POSIX", "TERM=xterm"},
-                     Answer::kNarrow,
-                     kProbeGlyph,
-                     kAsk,
-                     kShownRows5},
-        TerminalCase{
-            "NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow, kProbeGlyph, kAsk, kShownRows5},
+        // No set named: UTF-8 once the terminal shows "ä" one column wide, and then the glyph
+        // is asked.
+        DecodesUtf8("C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow),
+        DecodesUtf8("Posix", {"LC_ALL=POSIX", "TERM=xterm"}, Answer::kNarrow),
+        DecodesUtf8("NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow),
+        DecodesUtf8("CWide", {"LC_ALL=C", "TERM=xterm"}, Answer::kWide),
+        // A terminal that shows each byte ("Ã¤", with "¤" one column or two) is not asked the
+        // glyph, and is shown ASCII: line art, and "?" for each column of the prompt it lacks.
+        ShownAscii("CEightBit", {"LC_ALL=C", "TERM=xterm"}, SetAnswer(2)),
+        ShownAscii("PosixEightBitWide", {"LC_ALL=POSIX", "TERM=xterm"}, SetAnswer(3)),
+        // No answer: ASCII, after one deadline, and no glyph asked.
+        ShownAscii("CSilent", {"LC_ALL=C", "TERM=xterm"}, ""),
+        // A terminal that cannot answer is never known to decode UTF-8.
+        ShownAscii("CDumb", {"LC_ALL=C", "TERM=dumb"}, std::nullopt),
         TerminalCase{"Utf8",
                      {"LANG=C.UTF-8", "TERM=xterm"},
                      Answer::kNarrow,
@@ -292,6 +339,84 @@ TEST_F(ProbeTest, LateAnswerIsDropped) {
   TypeWhenRead("1\r");
   Expect(Echoed("1\r") + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
+// Answers in 8-bit form (0x9B in place of ESC [), from a terminal set to send 8-bit controls,
+// are answers too: on time they end the wait and tell the width, late they are dropped; never
+// input.
+TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
+  const std::string positions =
+      "\x9b"
+      "3;1R\x9b"
+      "3;3R";
+  const std::string attributes = "\x9b?62;22c";
+  const std::string wide_rows2 = WideRows(2);
+  for (const bool late : {false, true}) {
+    Start(/*echo=*/true);
+    AwaitProbe();
+    const auto start = Clock::now();
+    if (late) {
+      Expect(kAsk);
+      TypeWhenRead(positions);
+      Type(child_.master, attributes + "2\r");
+      Expect(Echoed(positions + attributes + "2\r") + kShownRows2 + kAsk);
+    } else {
+      // A line typed amid them is the dialogue's, and stands after its prompt.
+      Type(child_.master, positions + "2\r" + attributes);
+      Expect(kAsk + "2\r\n" + wide_rows2 + kAsk);
+      EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
+    }
+    TypeWhenRead("1\r");
+    Expect(Echoed("1\r") + (late ? kRows1 : WideRows(1)));
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0) << (late ? "late" : "on time");
+    close(child_.master);
+    child_.master = -1;
+  }
+}
+
+// Where the locale names no set, lines typed ahead put the questions off to the first prompt
+// where the dialogue waits: what is shown before the answer is ASCII, everything after it UTF-8.
+TEST_F(ProbeTest, SetLearntAtThePromptHoldsFromThen) {
+  Start(
+      TerminalSetup{.environment = {"LC_ALL=C", "TERM=xterm"}, .echo = true, .typed_ahead = "5\r"});
+  const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
+  Expect(Echoed("5\r") + ascii_ask + "5\r\n" + kLineArtRows5 + ascii_ask + SetRequest());
+  Type(child_.master, SetAnswer(1));
+  Expect(ProbeRequest());
+  Type(child_.master, "2\r1\r" + ProbeAnswer(Answer::kWide));
+  Expect("2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
+// Numbers on the command line, drawn on a terminal found not to decode UTF-8: line art, as
+// --charset=ASCII draws them.
+TEST_F(ProbeTest, NumbersOnAnEightBitTerminalAreLineArt) {
+  std::vector<std::string> command = TestPlatform().command;
+  command.push_back("--charset=ASCII");
+  command.push_back("6");
+  const std::string line_art = RunCommand(command, RunOptions{}).output;
+  ASSERT_FALSE(line_art.empty());
+  command.erase(command.end() - 2);
+  child_ = StartOnTerminal(command, {"LC_ALL=C", "TERM=xterm"});
+  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
+  Type(child_.master, SetAnswer(2));
+  Expect(line_art);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  EXPECT_EQ(ReadRest(child_.master, 5s), "") << "no glyph asked";
+}
+
+// A terminal found not to decode UTF-8 gets the failure report in ASCII too.
+TEST_F(ProbeTest, EightBitTerminalGetsTheReportInAscii) {
+  Start(TerminalSetup{.environment = {"LC_ALL=C", "TERM=xterm"}});
+  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
+  Type(child_.master, SetAnswer(2));
+  const std::string ask = QuestionMarks(Cp932(kAsk));
+  Expect(ask);
+  TypeWhenRead("zz\r");
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
+  const std::string shown = ReadRest(child_.master, 5s);
+  EXPECT_NE(shown.find("EInOutError"), std::string::npos) << shown;
+  EXPECT_FALSE(HasHighByte(shown)) << shown;
 }
 
 // The settings come back after a normal end, after a failure report, and when Ctrl+C ends the

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bracket/glyphs.h"
 #include "charset/charset_name.h"
 #include "charset/code_page_converter.h"
 #include "charset/known_charsets.h"
@@ -44,6 +45,33 @@ TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
       {"NoRow", "\x1b[;5R", "\x1b[;5R", {}, false},
       {"LongNumber", "\x1b[1234567890;1R", "\x1b[1234567890;1R", {}, false},
       {"AttributesOnly", "\x1b[?c", "", {}, true},
+      // From a terminal set to send 8-bit controls: 0x9B in place of ESC [.
+      {"EightBit",
+       "\x9b"
+       "3;1R\x9b"
+       "3;2R\x9b?62;22c",
+       "",
+       {{3, 1}, {3, 2}},
+       true},
+      {"EightBitTypedAround",
+       "5\x9b"
+       "12;40R\n\x1b[3;4R",
+       "5\n",
+       {{12, 40}, {3, 4}},
+       false},
+      {"LoneEightBit",
+       "\x9b"
+       "5\n\x9b[1;1R",
+       "\x9b"
+       "5\n\x9b[1;1R",
+       {},
+       false},
+      {"EightBitThenAnswer",
+       "\x9b\x9b"
+       "1;1R",
+       "\x9b",
+       {{1, 1}},
+       false},
   };
   for (const AnswerCase& c : cases) {
     for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
@@ -93,11 +121,13 @@ class RepliesInTurn : public terminal::WidthProbe {
     std::string sent;
     int columns = 0;
   };
-  explicit RepliesInTurn(std::vector<Reply> replies, int* asked = nullptr)
-      : replies_(std::move(replies)), asked_(asked) {}
+  explicit RepliesInTurn(std::vector<Reply> replies, int* asked = nullptr,
+                         std::vector<std::string>* requests = nullptr)
+      : replies_(std::move(replies)), asked_(asked), requests_(requests) {}
   std::optional<terminal::ProbeReply> TryNow(std::string_view request) override {
     EXPECT_EQ(request.substr(request.size() - 3), "\x1b[c") << "the attributes asked for last";
     if (asked_ != nullptr) ++*asked_;
+    if (requests_ != nullptr) requests_->emplace_back(request);
     if (next_ == replies_.size()) return std::nullopt;
     const Reply& given = replies_[next_++];
     terminal::ProbeReply reply;
@@ -112,6 +142,7 @@ class RepliesInTurn : public terminal::WidthProbe {
   std::vector<Reply> replies_;
   size_t next_ = 0;
   int* asked_;
+  std::vector<std::string>* requests_;
 };
 
 const std::string kNarrowAnswers = "\x1b[3;1R\x1b[3;2R\x1b[?62c";
@@ -233,6 +264,110 @@ TEST(ProbedTerminalSourceTest, NoQuestionWhileAnAnswerIsOwed) {
   EXPECT_EQ(source.Read(buffer, sizeof buffer).count, 0u);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(shown.AmbiguousWidth(), 2) << "measured by the second question";
+}
+
+// The questions of a probe: "ä" (in UTF-8) between two cursor-position requests, and the glyph.
+std::string Question(std::string_view shown) {
+  return "\x1b"
+         "7\x1b[6n" +
+         std::string(shown) +
+         "\x1b[6n\x1b"
+         "8\x1b[K\x1b[c";
+}
+const std::string kSetQuestion = Question("\xC3\xA4");
+const std::string kGlyphQuestion = Question("+");
+
+// A terminal whose set is not known is first asked whether it decodes UTF-8: "ä" moving the
+// cursor exactly one column on its row tells it does, and the glyph is asked straight away; the
+// keys typed during both questions are edited as one. Any other move, or no answer, leaves the
+// sinks the ASCII they had for the run, and the glyph is not asked.
+TEST(TerminalProbeTest, SetIsAskedBeforeTheGlyph) {
+  const std::string wide = "\x1b[3;1R\x1b[3;3R\x1b[?62c";
+  struct Case {
+    const char* name;
+    std::vector<RepliesInTurn::Reply> replies;
+    std::vector<std::string> requests;
+    std::string shown;  // "┌" and "x" written after the probe
+    std::string typed;  // what the probe gives the input
+  };
+  const Case cases[] = {
+      {"UTF-8", {{kNarrowAnswers}, {kNarrowAnswers}}, {kSetQuestion, kGlyphQuestion}, "┌─x", ""},
+      {"UTF-8, wide", {{kNarrowAnswers}, {wide}}, {kSetQuestion, kGlyphQuestion}, "┌x", ""},
+      {"UTF-8, typed meanwhile",
+       {{"4" + kNarrowAnswers}, {"2\n" + wide}},
+       {kSetQuestion, kGlyphQuestion},
+       "┌x",
+       "42\n"},
+      {"UTF-8, glyph not answered",
+       {{kNarrowAnswers}, {""}},
+       {kSetQuestion, kGlyphQuestion},
+       "┌─x",
+       ""},
+      {"UTF-8 in 8-bit answers",
+       {{"\x9b"
+         "3;1R\x9b"
+         "3;2R\x9b?62c"},
+        {"\x9b"
+         "3;1R\x9b"
+         "3;3R\x9b?62c"}},
+       {kSetQuestion, kGlyphQuestion},
+       "┌x",
+       ""},
+      {"8-bit", {{wide}}, {kSetQuestion}, ".-x", ""},
+      {"8-bit, wide currency sign", {{"\x1b[3;1R\x1b[3;4R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
+      {"not moved", {{"\x1b[3;1R\x1b[3;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
+      {"next row", {{"\x1b[3;9R\x1b[4;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
+      {"no answer", {{""}}, {kSetQuestion}, ".-x", ""},
+      {"one position", {{"\x1b[3;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
+  };
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<testing_support::MemorySink>();
+    testing_support::MemorySink* screen = owned.get();
+    terminal::RenderingSink sink(std::move(owned), charset::OpenConverter("ASCII"), 1, nullptr,
+                                 bracket::kLineArt);
+    int asked = 0;
+    std::vector<std::string> requests;
+    terminal::TerminalProbe probe(std::make_unique<RepliesInTurn>(c.replies, &asked, &requests),
+                                  "+", std::vector<terminal::RenderingSink*>{&sink},
+                                  charset::OpenConverter("UTF-8"));
+    EXPECT_TRUE(probe.Ask()) << c.name;
+    EXPECT_FALSE(probe.Ask()) << c.name << ": asked again";
+    EXPECT_EQ(requests, c.requests) << c.name;
+    const std::string written = std::string(bracket::kGlyphUpperCorner) + "x";
+    ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
+    EXPECT_EQ(screen->Bytes(), c.shown) << c.name;
+    std::string typed;
+    char buffer[16];
+    while (const std::optional<runtime::ReadOutcome> held = probe.Give(buffer, sizeof buffer)) {
+      if (held->count == 0) break;
+      typed.append(buffer, held->count);
+    }
+    EXPECT_EQ(typed, c.typed) << c.name;
+  }
+}
+
+// Where "ä" stood too near the right margin to show its width, the set is asked again when the
+// input next waits, and the glyph after it.
+TEST(TerminalProbeTest, SetAtTheRightMarginIsAskedAgain) {
+  auto owned = std::make_unique<testing_support::MemorySink>();
+  testing_support::MemorySink* screen = owned.get();
+  terminal::RenderingSink sink(std::move(owned), charset::OpenConverter("ASCII"), 1, nullptr,
+                               bracket::kLineArt);
+  std::vector<std::string> requests;
+  terminal::TerminalProbe probe(
+      std::make_unique<RepliesInTurn>(
+          std::vector<RepliesInTurn::Reply>{{"\x1b[1;9R\x1b[1;10R\x1b[?62c", 10},
+                                            {"\x1b[2;1R\x1b[2;2R\x1b[?62c", 10},
+                                            {"\x1b[2;1R\x1b[2;3R\x1b[?62c", 10}},
+          nullptr, &requests),
+      "+", std::vector<terminal::RenderingSink*>{&sink}, charset::OpenConverter("UTF-8"));
+  EXPECT_TRUE(probe.Ask());
+  const std::string written = std::string(bracket::kGlyphUpperCorner) + "\r\n";
+  ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
+  EXPECT_TRUE(probe.Ask());
+  ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
+  EXPECT_EQ(requests, (std::vector<std::string>{kSetQuestion, kSetQuestion, kGlyphQuestion}));
+  EXPECT_EQ(screen->Bytes(), ".\r\n┌\r\n");
 }
 
 TEST(CharsetNameTest, NamesCompareWithoutCaseOrDashes) {

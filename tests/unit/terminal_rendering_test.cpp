@@ -262,6 +262,30 @@ TEST_F(TerminalRenderingTest, LineArtWhereTheSetCannotShowBoxDrawing) {
   }
 }
 
+// A terminal shown ASCII until it is known to decode UTF-8 gets UTF-8 from then on: the glyphs
+// and the runs of them kept as line art before are shown anew, and nothing of the set before
+// comes back.
+TEST_F(TerminalRenderingTest, SetLearntLaterHoldsForEverythingSeenBefore) {
+  const std::string rows = testing_support::BracketRows(17, bracket::kLabelWidth);
+  RenderedTerminal screen(Converter("ASCII"), 1, nullptr, bracket::kLineArt);
+  // Twice, so that the runs of glyphs are copied as one the second time.
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(screen.Write(Cp932(testing_support::kAsk + rows)).error, 0);
+  }
+  const std::string ascii = screen.terminal->Bytes();
+  EXPECT_TRUE(std::none_of(ascii.begin(), ascii.end(),
+                           [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; }));
+  screen.sink->SetCharset(Converter("UTF-8"));
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t before = screen.terminal->Bytes().size();
+    ASSERT_EQ(screen.Write(Cp932(testing_support::kAsk + rows)).error, 0);
+    EXPECT_TRUE(screen.terminal->Bytes().substr(before) ==
+                testing_support::kAsk + testing_support::ShownNarrow(rows))
+        << "pass " << pass << ":\n"
+        << screen.terminal->Bytes().substr(before);
+  }
+}
+
 TEST_F(TerminalRenderingTest, WhatDoesNotConvertKeepsItsColumns) {
   RenderedTerminal screen = Utf8Terminal();
   screen.Write("\x85\x40|");  // no character has this code
