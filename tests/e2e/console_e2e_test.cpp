@@ -102,7 +102,7 @@ TEST_P(ConsoleTest, DialogueForFiveThenOne) {
 // A set asked for that cannot show box drawing: the console is shown line art, and "?" for the
 // prompt's characters, whatever its own code page.
 TEST_P(ConsoleTest, SetWithoutBoxDrawingShowsLineArt) {
-  const Screen screen = RunOnConsole(GetParam(), "5\\r1\\r", "", {"--charset=cp20127"});
+  const Screen screen = RunOnConsole(GetParam(), "5\\r1\\r", "", {"--charset=ASCII"});
   const std::string prompt = "n [1 " + std::string(16, '?') + "] ? ";
   EXPECT_EQ(screen.rows,
             Rows("\r\n" + prompt + kLineArtRows5 + "\r\n" + prompt + kRows1, {"5", "1"}, prompt));

@@ -74,15 +74,13 @@ std::string GlyphsOfLineArt(const std::string& ascii) {
   return glyphs;
 }
 
-// A set that cannot show box drawing, pure ASCII and Latin-1 (under the names each platform
-// has): the glyphs are ASCII line art two columns wide, so the rows are the padded rows with the
-// same labels and numbers, joined, and every byte is ASCII.
+// A set that cannot show box drawing, pure ASCII and Latin-1: the glyphs are ASCII line art two
+// columns wide, so the rows are the padded rows with the same labels and numbers, joined, and every
+// byte is ASCII.
 TEST_P(PaddedLabelsTest, SetWithoutBoxDrawingGetsLineArt) {
   const int32_t n = GetParam();
-  const bool windows = !TestPlatform().binutils_prefix.empty();
   const std::string expected = InLineArt(BracketRows(n, PaddedWidth(n)));
-  for (const char* charset : windows ? std::vector<const char*>{"cp20127", "cp28591"}
-                                     : std::vector<const char*>{"ASCII", "ISO-8859-1"}) {
+  for (const char* charset : {"ASCII", "ISO-8859-1"}) {
     const RunResult run =
         RunCommand(WithArguments({std::string("--charset=") + charset, std::to_string(n)}), {});
     EXPECT_EQ(run.exit_code, 0) << charset;
