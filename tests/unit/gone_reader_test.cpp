@@ -7,6 +7,7 @@
 
 #include "dialogue/program.h"
 #include "memory_stream.h"
+#include "piped_program.h"
 #include "runtime/error_messages.h"
 #include "runtime/os.h"
 #include "runtime/pending_io_result.h"
@@ -31,15 +32,11 @@ class FailedWriteTest : public testing::TestWithParam<EndCase> {};
 TEST_P(FailedWriteTest, IsReportedUnlessAQuietRunsReaderHasGone) {
   const EndCase& c = GetParam();
   runtime::TakeIoResult();
-  testing_support::MemorySource source("3000\r\n1\r\n");
   testing_support::MemorySink sink;
   sink.FailAfter(c.fail_after, c.code);
-  testing_support::MemorySink error_sink;
-  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-  runtime::TextOutput error(&error_sink, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-  input.Tie(&output);
-  dialogue::ProgramStreams streams{input, output, &error};
+  testing_support::PipedProgram program(&sink, "3000\r\n1\r\n");
+  dialogue::ProgramStreams& streams = program.Streams();
+  runtime::TextOutput& output = program.Output();
   int exit_code = -1;
   switch (c.run) {
     case Run::kDialogue:
@@ -66,11 +63,11 @@ TEST_P(FailedWriteTest, IsReportedUnlessAQuietRunsReaderHasGone) {
     const runtime::IoResult result = c.code == ENOSPC
                                          ? runtime::IoResult{runtime::kDiskFullCode}
                                          : runtime::IoResult{c.code, runtime::CodeOrigin::kSystem};
-    EXPECT_NE(error_sink.Bytes().find(runtime::MessageForCode(result)), std::string::npos)
-        << error_sink.Bytes();
+    EXPECT_NE(program.ErrorBytes().find(runtime::MessageForCode(result)), std::string::npos)
+        << program.ErrorBytes();
   } else {
     EXPECT_EQ(sink.FailedWrites(), 1u);
-    EXPECT_EQ(error_sink.Bytes(), "");
+    EXPECT_EQ(program.ErrorBytes(), "");
   }
 }
 

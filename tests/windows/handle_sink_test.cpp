@@ -6,6 +6,7 @@
 
 #include "dialogue/program.h"
 #include "memory_stream.h"
+#include "piped_program.h"
 #include "runtime/handle_sink_win32.h"
 #include "runtime/in_out_error.h"
 #include "runtime/os.h"
@@ -114,17 +115,12 @@ TEST_P(GoneReaderTest, NumbersEndQuietlyAndTheDialogueReports) {
     script = WriteScript{};
     script.error = GetParam();
     runtime::HandleSink sink(nullptr, ScriptedWriteFile);
-    testing_support::MemorySource source("3\r\n1\r\n");
-    testing_support::MemorySink error_sink;
-    runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-    runtime::TextOutput error(&error_sink, runtime::Delivery::kEachStatement);
-    runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
-    input.Tie(&output);
-    dialogue::ProgramStreams streams{input, output, &error};
+    testing_support::PipedProgram program(&sink, "3\r\n1\r\n");
+    dialogue::ProgramStreams& streams = program.Streams();
     const int exit_code =
         dialogue ? dialogue::RunProgram(streams) : dialogue::DrawBrackets(streams, {5});
     EXPECT_EQ(exit_code, 1);
-    EXPECT_EQ(error_sink.Bytes().empty(), !dialogue) << (dialogue ? "dialogue" : "numbers");
+    EXPECT_EQ(program.ErrorBytes().empty(), !dialogue) << (dialogue ? "dialogue" : "numbers");
   }
 }
 
