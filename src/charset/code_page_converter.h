@@ -26,7 +26,7 @@ bool IsAsciiCompatible(CodePageConverter& converter);
 enum class SetSupport {
   kSupported,
   kUnknown,          // this platform has no converter into it
-  kAsciiNotOneByte,  // ASCII is not one byte a character in it, or other text shifts its state
+  kAsciiNotOneByte,  // ASCII is not its own bytes, one a character, in it, or text shifts state
 };
 
 // A converter into the named set, or null when the set cannot be written; `support`, when

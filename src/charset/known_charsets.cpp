@@ -6,8 +6,8 @@ namespace charset {
 namespace {
 
 // One row a set: Windows' code page, iconv's name, the names it goes by (its IANA name first)
-// apart by spaces, and whether ASCII is one byte a character in it. The sets where it is not are
-// here to be refused as such on both builds.
+// apart by spaces, and whether each ASCII character is its own one byte in it. The sets where it
+// is not are here to be refused as such on both builds.
 struct CharsetRow {
   uint32_t code_page;
   std::string_view iconv_name;
@@ -74,6 +74,8 @@ constexpr CharsetRow kCharsets[] = {
     {12000, "UTF-32LE", "UTF-32LE UTF-32 UCS-4 ISO-10646-UCS-4 csUCS4", false},
     {12001, "UTF-32BE", "UTF-32BE", false},
     {65000, "UTF-7", "UTF-7 UNICODE-1-1-UTF-7 csUnicode11UTF7", false},
+    {37, "IBM037", "IBM037 ebcdic-cp-us ebcdic-cp-ca ebcdic-cp-wt ebcdic-cp-nl csIBM037", false},
+    {500, "IBM500", "IBM500 ebcdic-cp-be ebcdic-cp-ch csIBM500", false},
 };
 
 bool Names(const CharsetRow& row, std::string_view comparable) {

@@ -15,7 +15,8 @@ namespace {
 constexpr std::string_view kUnsupportedCharset = "unsupported character set: ";
 constexpr std::string_view kAsciiNotOneByteBefore = "In ";
 constexpr std::string_view kAsciiNotOneByteAfter =
-    " ASCII is not one byte a character; bracket writes only sets where it is.";
+    " ASCII is not written as its own bytes, one a character; bracket writes only sets where it "
+    "is.";
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".

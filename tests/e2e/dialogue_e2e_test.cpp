@@ -293,15 +293,23 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--charset=UTF-16", "2"},
                      "",
                      "unsupported character set: 'UTF-16'\n"
-                     "In 'UTF-16' ASCII is not one byte a character; bracket writes only sets "
-                     "where it is.",
+                     "In 'UTF-16' ASCII is not written as its own bytes, one a character; "
+                     "bracket writes only sets where it is.",
                      2},
         ArgumentCase{"NotAsciiCompatibleInAnyCase",
                      {"--charset=utf32", "2"},
                      "",
                      "unsupported character set: 'utf32'\n"
-                     "In 'utf32' ASCII is not one byte a character; bracket writes only sets "
-                     "where it is.",
+                     "In 'utf32' ASCII is not written as its own bytes, one a character; "
+                     "bracket writes only sets where it is.",
+                     2},
+        // EBCDIC has ASCII's characters, one byte each, but not ASCII's bytes.
+        ArgumentCase{"AsciiOfOtherBytes",
+                     {"--charset=IBM037", "2"},
+                     "",
+                     "unsupported character set: 'IBM037'\n"
+                     "In 'IBM037' ASCII is not written as its own bytes, one a character; "
+                     "bracket writes only sets where it is.",
                      2},
         ArgumentCase{"CharsetWithoutValue",
                      {"2", "--charset"},

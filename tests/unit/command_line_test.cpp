@@ -136,15 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "unsupported character set: 'EBCDIC'"},
         ParseCase{"HelpBeforeBadCharset", {"--help", "--charset=EBCDIC"}, Action::kHelp},
         // A set that is there but keeps no ASCII byte as it is says so.
-        ParseCase{"CharsetWithWideAscii",
-                  {"--charset=UTF-16", "2"},
-                  Action::kUsageError,
-                  "unsupported character set: 'UTF-16'",
-                  {},
-                  {},
-                  false,
-                  "In 'UTF-16' ASCII is not one byte a character; bracket writes only sets where "
-                  "it is."},
+        ParseCase{
+            "CharsetWithWideAscii",
+            {"--charset=UTF-16", "2"},
+            Action::kUsageError,
+            "unsupported character set: 'UTF-16'",
+            {},
+            {},
+            false,
+            "In 'UTF-16' ASCII is not written as its own bytes, one a character; bracket writes "
+            "only sets where it is."},
         // A value that is not there on the option's own argument is the next argument, whatever
         // it looks like.
         ParseCase{"CharsetTakesTheNextArgument",
