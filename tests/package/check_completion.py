@@ -79,7 +79,11 @@ def main():
     # bash splits words at "=": the value after --charset= completes on its own.
     shell.complete("bracket --ch\t", r"arset=")
     shell.complete("bracket --charset=UT\t", r"F-8 ")
+    shell.complete("bracket --charset=utf\t", r"UTF-8 ")
     shell.complete("bracket --charset=EUC-\t", r"EUC-JP\s+EUC-KR|EUC-KR\s+EUC-JP")
+    # After "--" the words are numbers: nothing completes, and the marker typed next stands
+    # right after what was typed.
+    shell.complete("bracket -- --ve\tZ", r"-- --veZ")
     shell.complete("bracket --charset ISO-8859-1\t", r"ISO-8859-15")
     shell.complete("bracket --ambiguous-width=\t", r"narrow\s+wide")
     shell.complete("bracket --ambiguous-width w\t", r"ide ")
