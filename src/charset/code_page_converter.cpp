@@ -39,7 +39,7 @@ std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name, SetSuppo
   if (known && !known->ascii_one_byte) {
     verdict = SetSupport::kAsciiNotOneByte;
   } else if (converter = OpenPlatformConverter(name); converter == nullptr) {
-    verdict = SetSupport::kUnknown;
+    verdict = known ? SetSupport::kNotOnThisSystem : SetSupport::kUnknown;
   } else if (!IsAsciiCompatible(*converter)) {
     verdict = SetSupport::kAsciiNotOneByte;
     converter.reset();

@@ -26,6 +26,7 @@ bool IsAsciiCompatible(CodePageConverter& converter);
 enum class SetSupport {
   kSupported,
   kUnknown,          // this platform has no converter into it
+  kNotOnThisSystem,  // a set of the table of known sets that this system cannot convert into
   kAsciiNotOneByte,  // ASCII is not its own bytes, one a character, in it, or text shifts state
 };
 

@@ -17,6 +17,9 @@ constexpr std::string_view kAsciiNotOneByteBefore = "In ";
 constexpr std::string_view kAsciiNotOneByteAfter =
     " ASCII is not written as its own bytes, one a character; bracket writes only sets where it "
     "is.";
+// A set of the known ones that this system cannot convert into, around the name.
+constexpr std::string_view kNotOnThisSystemBefore = "This system has no conversion into ";
+constexpr std::string_view kNotOnThisSystemAfter = ".";
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".
@@ -191,6 +194,10 @@ class CommandLineReader {
             return false;
           case charset::SetSupport::kUnknown:
             return Fault(std::string(kUnsupportedCharset) + Quoted(value));
+          case charset::SetSupport::kNotOnThisSystem:
+            return Fault(std::string(kUnsupportedCharset) + Quoted(value),
+                         std::string(kNotOnThisSystemBefore) + Quoted(value) +
+                             std::string(kNotOnThisSystemAfter));
           case charset::SetSupport::kAsciiNotOneByte:
             return Fault(std::string(kUnsupportedCharset) + Quoted(value),
                          std::string(kAsciiNotOneByteBefore) + Quoted(value) +

@@ -350,8 +350,12 @@ TEST(CommandLineTest, WindowsWritesGb18030) {
   if (TestPlatform().lone_lf_ends_line) GTEST_SKIP() << "a Windows code page";
   if (!HasCharset("GB18030")) GTEST_SKIP() << "iconv has no GB18030";
   const RunResult run = RunCommand(WithArguments({"--charset=cp54936", "5"}), RunOptions{});
-  // Wine 8 has no code page 54936 at all (IsValidCodePage says so); Windows has.
+  // Wine 8 has no code page 54936 at all (IsValidCodePage says so); Windows has. The refusal
+  // says that it is this system's.
   if (run.exit_code == 2 && run.error_output.starts_with("bracket: unsupported character set")) {
+    EXPECT_NE(run.error_output.find("This system has no conversion into 'cp54936'."),
+              std::string::npos)
+        << run.error_output;
     GTEST_SKIP() << "this Windows has no code page 54936";
   }
   EXPECT_EQ(run.exit_code, 0) << run.error_output;

@@ -21,6 +21,7 @@ using Action = dialogue::Invocation::Action;
 charset::SetSupport Usable(std::string_view name) {
   if (name == "UTF-8" || name == "CP932") return charset::SetSupport::kSupported;
   if (name == "UTF-16") return charset::SetSupport::kAsciiNotOneByte;
+  if (name == "GB18030") return charset::SetSupport::kNotOnThisSystem;
   return charset::SetSupport::kUnknown;
 }
 
@@ -146,6 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             "In 'UTF-16' ASCII is not written as its own bytes, one a character; bracket writes "
             "only sets where it is."},
+        // A set known by name that the system cannot convert into says so.
+        ParseCase{"CharsetNotOnThisSystem",
+                  {"--charset=GB18030", "2"},
+                  Action::kUsageError,
+                  "unsupported character set: 'GB18030'",
+                  {},
+                  {},
+                  false,
+                  "This system has no conversion into 'GB18030'."},
         // A value that is not there on the option's own argument is the next argument, whatever
         // it looks like.
         ParseCase{"CharsetTakesTheNextArgument",
