@@ -53,11 +53,12 @@ TerminalProbe::TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view
 void TerminalProbe::Learn(ProbeReply& reply) {
   const std::vector<AnswerReader::Position>& positions = reply.answers.Positions();
   if (!positions.empty()) cursor_inside_a_line_ = positions[0].column > 1;
-  // A place where the character could not show its width is a reason to ask again; no answer,
-  // or a second position missing, is not.
+  // A place where the character could not show its width is a reason to ask again, once in a
+  // run: the prompt may end at the margin too. No answer, or a second position missing, is not.
   const bool answered = positions.size() >= 2;
   const bool shown = answered && FitsBeforeTheMargin(positions[0], reply.columns);
-  to_ask_ = answered && !shown;
+  to_ask_ = answered && !shown && !met_margin_;
+  met_margin_ = met_margin_ || (answered && !shown);
   if (shown && set_asked_) {
     if (MovedOne(positions)) {
       for (RenderingSink* sink : sinks_) sink->SetCharset(utf8_);

@@ -277,6 +277,25 @@ TEST_F(ProbeTest, GlyphAtTheRightMarginIsMeasuredAgainAtThePrompt) {
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
+// Where the prompt ends at the right margin too (a terminal 26 columns wide), the question asked
+// again there meets it as well, and is not asked a third time: the width stays the default.
+TEST_F(ProbeTest, GlyphAtTheRightMarginIsAskedAgainOnlyOnce) {
+  Start();
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 26;
+  ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
+  AwaitProbe();
+  Type(child_.master, "\x1b[3;26R\x1b[3;26R\x1b[?62;22c");
+  Expect("\r\n" + kAsk + ProbeRequest(kProbeGlyph));
+  Type(child_.master, "\x1b[5;26R\x1b[5;26R\x1b[?62;22c");
+  TypeWhenRead("2\r");
+  Expect("\r\n" + NarrowRows(2) + kAsk);
+  TypeWhenRead("1\r");
+  Expect("\r\n" + kRows1);
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
 // A cursor that stood inside a line when the terminal was asked (a shell's line left unfinished)
 // gets a line end first: numbers start their rows on a line of their own, and the dialogue
 // keeps its empty line before the first prompt.

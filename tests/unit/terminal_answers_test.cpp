@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -368,6 +369,58 @@ TEST(TerminalProbeTest, SetAtTheRightMarginIsAskedAgain) {
   ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
   EXPECT_EQ(requests, (std::vector<std::string>{kSetQuestion, kSetQuestion, kGlyphQuestion}));
   EXPECT_EQ(screen->Bytes(), ".\r\n┌\r\n");
+}
+
+// A question whose character meets the right margin is asked again once, at the next wait, and
+// no more, though the prompt ends at the margin too: the width stays the default, and a terminal
+// whose set is not known stays ASCII.
+TEST(TerminalProbeTest, MarginIsAskedAgainOnlyOnce) {
+  const RepliesInTurn::Reply at_margin = {"\x1b[1;26R\x1b[1;26R\x1b[?62c", 26};
+  const RepliesInTurn::Reply wrapped = {"\x1b[1;25R\x1b[2;2R\x1b[?62c", 25};
+  struct Case {
+    const char* name;
+    bool set_unknown;
+    std::vector<RepliesInTurn::Reply> replies;
+    std::vector<std::string> requests;
+    std::string shown;  // "┌" and "x" written after the probe
+  };
+  const Case cases[] = {
+      {"glyph",
+       false,
+       {at_margin, at_margin, at_margin, at_margin},
+       {kGlyphQuestion, kGlyphQuestion},
+       "┌─x"},
+      {"glyph wrapped",
+       false,
+       {wrapped, wrapped, wrapped},
+       {kGlyphQuestion, kGlyphQuestion},
+       "┌─x"},
+      {"set",
+       true,
+       {at_margin, at_margin, at_margin, at_margin},
+       {kSetQuestion, kSetQuestion},
+       ".-x"},
+  };
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<testing_support::MemorySink>();
+    testing_support::MemorySink* screen = owned.get();
+    std::span<const charset::LineArt> line_art;
+    if (c.set_unknown) line_art = bracket::kLineArt;
+    terminal::RenderingSink sink(std::move(owned),
+                                 charset::OpenConverter(c.set_unknown ? "ASCII" : "UTF-8"), 1,
+                                 nullptr, line_art);
+    std::vector<std::string> requests;
+    terminal::TerminalProbe probe(std::make_unique<RepliesInTurn>(c.replies, nullptr, &requests),
+                                  "+", std::vector<terminal::RenderingSink*>{&sink},
+                                  c.set_unknown ? charset::OpenConverter("UTF-8") : nullptr);
+    EXPECT_TRUE(probe.Ask()) << c.name;
+    EXPECT_TRUE(probe.Ask()) << c.name << ": not asked again at the next wait";
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(probe.Ask()) << c.name << ": asked a third time";
+    EXPECT_EQ(requests, c.requests) << c.name;
+    const std::string written = std::string(bracket::kGlyphUpperCorner) + "x";
+    ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
+    EXPECT_EQ(screen->Bytes(), c.shown) << c.name;
+  }
 }
 
 TEST(CharsetNameTest, NamesCompareWithoutCaseOrDashes) {
