@@ -148,7 +148,7 @@ class PosixWidthProbe : public WidthProbe {
 
   bool AsksInput() const override { return asks_input_; }
 
-  std::optional<ProbeReply> TryNow(std::string_view request) override {
+  std::optional<ProbeReply> TryNow(std::string_view request, const AfterAnswers& after) override {
     if (!ForegroundOf(fd_)) return std::nullopt;
     HeldTerminal held(fd_);
     termios settings{};
@@ -165,8 +165,11 @@ class PosixWidthProbe : public WidthProbe {
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
     ProbeReply reply;
-    Await(held, request, reply);
+    const bool sent = WriteAll(STDOUT_FILENO, request);
+    if (sent) Await(held, reply);
     held.Restore();
+    // With the settings back, so that output held at the terminal holds nothing else.
+    if (sent) WriteAll(STDOUT_FILENO, after(reply.answers));
     reply.editing = EditingKeysOf(settings);
     winsize size{};
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
@@ -199,9 +202,8 @@ class PosixWidthProbe : public WidthProbe {
     const HeldTerminal& held_;
   };
 
-  // Sends the request and reads the answers.
-  void Await(const HeldTerminal& held, std::string_view request, ProbeReply& reply) {
-    if (!WriteAll(STDOUT_FILENO, request)) return;
+  // Reads the answers to the request sent.
+  void Await(const HeldTerminal& held, ProbeReply& reply) {
     Answering terminal(fd_, held);
     AwaitAnswers(terminal, reply.answers, reply.keys);
   }
