@@ -54,7 +54,8 @@ bool Acts(int signal_number) {
 // Owns what the probe changes: every signal that can be blocked is held from its start, and
 // the terminal's settings once they are changed. Every way out puts the settings back (while
 // the program is in the terminal's foreground; in the background they are another's to set),
-// then lets the held signals act.
+// then lets the held signals act: a Ctrl+C or Ctrl+Z typed during the wait acts once the
+// answers are in or the time is up, so that none is left for the next reader.
 class HeldTerminal {
  public:
   explicit HeldTerminal(int fd) : fd_(fd) {

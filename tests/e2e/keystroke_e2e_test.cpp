@@ -348,6 +348,23 @@ TEST_F(KeystrokeTest, StopDuringTheWaitThenContinueInTheBackground) {
   Expect(kProbeErased + NarrowRows(16));
 }
 
+// Ctrl+C while the program waits for the answers, which come after it, as over a slow link: the
+// program takes them before the signal acts, so that none is left for the shell that reads the
+// terminal next; it then ends by the signal, with the settings back.
+TEST_F(KeystrokeTest, CtrlCDuringTheWaitLeavesNoAnswerForTheShell) {
+  Start({.environment = kUtf8Xterm, .echo = true, .keep_slave = true});
+  Expect(ProbeRequest());
+  Type(child_.master, "\x03");
+  ASSERT_TRUE(WaitUntilSignalPending(child_.pid, SIGINT, 10s));
+  Type(child_.master, ProbeAnswer(Answer::kNarrow));
+  const Ending ending = WaitForEnd(child_.pid, 10s);
+  EXPECT_FALSE(ending.timed_out);
+  EXPECT_EQ(ending.signal, SIGINT) << strsignal(ending.signal);
+  EXPECT_EQ(LocalFlags() & StartingFlags(), StartingFlags());
+  Type(child_.master, "\r");  // the shell's next line
+  EXPECT_EQ(ReadWaitingInput(child_.slave), "\n");
+}
+
 // Signals that the program does not handle, arriving during the wait, act as they would, with
 // the terminal's settings back first.
 TEST_F(KeystrokeTest, SignalDuringTheWaitActsWithTheSettingsBack) {
