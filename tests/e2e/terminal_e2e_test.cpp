@@ -257,6 +257,32 @@ class ProbeTest : public testing::Test {
     if (child_.master >= 0) close(child_.master);
   }
 
+  void SetColumns(int columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
+  }
+  // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin;
+  // `at_prompt` answers the question asked again at the first prompt, and nothing more is asked.
+  // The cursor stood inside a line, so the dialogue's empty line first ends that one. The
+  // brackets for 2 and 1 are drawn as `rows` gives them.
+  void AskedAtTheMarginThenAtThePrompt(int columns, const std::string& at_margin,
+                                       const std::string& at_prompt, std::string (*rows)(int)) {
+    Start();
+    SetColumns(columns);
+    AwaitProbe();
+    Type(child_.master, at_margin);
+    Expect(kProbeErased + "\r\n" + kAsk + ProbeRequest(kProbeGlyph));
+    Type(child_.master, at_prompt);
+    Expect(kProbeErased);
+    TypeWhenRead("2\r");
+    Expect("\r\n" + rows(2) + kAsk);
+    TypeWhenRead("1\r");
+    Expect("\r\n" + rows(1));
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  }
+
   TerminalChild child_;
   tcflag_t restored_ = 0;
 };
@@ -264,43 +290,16 @@ class ProbeTest : public testing::Test {
 // A glyph written at the right margin cannot show its width: the answers are not taken for
 // one, and the terminal is asked again at the first prompt, where the glyph fits.
 TEST_F(ProbeTest, GlyphAtTheRightMarginIsMeasuredAgainAtThePrompt) {
-  Start();
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 100;
-  ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
-  AwaitProbe();
   // A terminal that shows the glyph two columns wide, from column 99: the cursor stops at 100.
-  // The cursor stood inside a line, so the dialogue's empty line first ends that one.
-  Type(child_.master, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c");
-  Expect(kProbeErased + "\r\n" + kAsk + ProbeRequest(kProbeGlyph));
-  Type(child_.master, ProbeAnswer(Answer::kWide));
-  Expect(kProbeErased);
-  TypeWhenRead("2\r");
-  Expect("\r\n" + WideRows(2) + kAsk);
-  TypeWhenRead("1\r");
-  Expect("\r\n" + WideRows(1));
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  AskedAtTheMarginThenAtThePrompt(100, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c",
+                                  ProbeAnswer(Answer::kWide), WideRows);
 }
 
 // Where the prompt ends at the right margin too (a terminal 26 columns wide), the question asked
 // again there meets it as well, and is not asked a third time: the width stays the default.
 TEST_F(ProbeTest, GlyphAtTheRightMarginIsAskedAgainOnlyOnce) {
-  Start();
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 26;
-  ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
-  AwaitProbe();
-  Type(child_.master, "\x1b[3;26R\x1b[3;26R\x1b[?62;22c");
-  Expect(kProbeErased + "\r\n" + kAsk + ProbeRequest(kProbeGlyph));
-  Type(child_.master, "\x1b[5;26R\x1b[5;26R\x1b[?62;22c");
-  Expect(kProbeErased);
-  TypeWhenRead("2\r");
-  Expect("\r\n" + NarrowRows(2) + kAsk);
-  TypeWhenRead("1\r");
-  Expect("\r\n" + kRows1);
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  AskedAtTheMarginThenAtThePrompt(26, "\x1b[3;26R\x1b[3;26R\x1b[?62;22c",
+                                  "\x1b[5;26R\x1b[5;26R\x1b[?62;22c", NarrowRows);
 }
 
 // A shell's line that fills the terminal's width exactly leaves the cursor waiting at the margin:
@@ -329,10 +328,7 @@ TEST_F(ProbeTest, LineThatFillsTheWidthIsLeftWhole) {
     std::vector<std::string> command = TestPlatform().command;
     if (c.numbers) command.push_back("2");
     child_ = StartOnTerminal(command, TerminalSetup{.environment = c.environment});
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 100;
-    ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
+    SetColumns(100);
     const bool set_asked = c.environment == no_set;
     const std::string request = set_asked ? SetRequest() : ProbeRequest();
     ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
