@@ -18,10 +18,13 @@ constexpr milliseconds kSignalCheck{10};
 void AwaitAnswers(AnsweringTerminal& terminal, AnswerReader& answers, std::string& keys) {
   const auto start = terminal.Now();
   auto last_byte = start;
-  while (!answers.AttributesSeen() && !terminal.SignalWaits()) {
+  bool signalled = false;
+  while (!answers.AttributesSeen()) {
+    // A signal that is to act waits for the answers too, but not past the deadline.
+    signalled = signalled || terminal.SignalWaits();
     const auto now = terminal.Now();
     auto end = start + kDeadline;
-    if (answers.Holding()) {
+    if (answers.Holding() && !signalled) {
       end = std::max(end, std::min(last_byte + kAnswerGap, start + kLongestWait));
     }
     if (now >= end) break;

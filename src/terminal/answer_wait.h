@@ -8,7 +8,7 @@
 namespace terminal {
 
 // The terminal as the wait for the answers to a question sees it: a clock, its bytes as they
-// come, and the signals that end the wait. The platform's probe reads a real terminal.
+// come, and the signals that are to act once it ends. The platform's probe reads a real terminal.
 class AnsweringTerminal {
  public:
   using Clock = std::chrono::steady_clock;
@@ -22,9 +22,10 @@ class AnsweringTerminal {
 };
 
 // Reads the answers to a question just sent, and the keys typed meanwhile, until the device
-// attributes come (the last answer), a signal waits, the terminal can be read no more or the
-// time is up: a second when no answer has begun; while one has, up to 200 ms after its last
-// byte and two seconds in all.
+// attributes come (the last answer), the terminal can be read no more or the time is up: a
+// second when no answer has begun; while one has, up to 200 ms after its last byte and two
+// seconds in all. A signal waiting does not end it, so that no answer owed is left for whoever
+// reads next, but it ends at the second, not later.
 void AwaitAnswers(AnsweringTerminal& terminal, AnswerReader& answers, std::string& keys);
 
 }  // namespace terminal

@@ -1,6 +1,7 @@
 #include "terminal/terminal_probe.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "terminal/line_editor.h"
@@ -8,18 +9,35 @@
 namespace terminal {
 namespace {
 
-// The question: the cursor saved, its position asked for before and after the glyph, the cursor
-// put back and the glyph erased, then the device attributes, which every terminal answers last.
+// The question: the cursor saved, its position asked for before and after the glyph, then the
+// device attributes, which every terminal answers last. The glyph is erased after the answers.
 std::string Request(std::string_view glyph) {
   return "\x1b"
          "7"
          "\x1b[6n" +
          std::string(glyph) +
          "\x1b[6n"
-         "\x1b"
-         "8"
-         "\x1b[K"
          "\x1b[c";
+}
+
+// Whether the glyph went onto the next row: written where the cursor waited at the margin to
+// wrap, it lands on a later row, or on the same row number at a smaller column after a scroll.
+bool Wrapped(const std::vector<AnswerReader::Position>& positions) {
+  if (positions.size() < 2) return false;
+  const AnswerReader::Position& before = positions[0];
+  const AnswerReader::Position& after = positions[1];
+  return after.row > before.row || (after.row == before.row && after.column < before.column);
+}
+
+// The glyph erased where it went. The saved cursor is put back and the line erased from there,
+// unless the glyph wrapped: going back would lose the wait at the margin and erase the line's
+// last character, so the glyph's row is erased from its start and the cursor left there.
+std::string Erase(const AnswerReader& answers) {
+  const std::vector<AnswerReader::Position>& positions = answers.Positions();
+  if (Wrapped(positions)) return "\x1b[" + std::to_string(positions[1].row) + ";1H\x1b[K";
+  return "\x1b"
+         "8"
+         "\x1b[K";
 }
 // Two cursor positions and the device attributes.
 constexpr int kAnswersAsked = 3;
@@ -52,12 +70,14 @@ TerminalProbe::TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view
 
 void TerminalProbe::Learn(ProbeReply& reply) {
   const std::vector<AnswerReader::Position>& positions = reply.answers.Positions();
-  if (!positions.empty()) cursor_inside_a_line_ = positions[0].column > 1;
-  // A place where the character could not show its width is a reason to ask again; no answer,
-  // or a second position missing, is not.
+  // A glyph that wrapped left the cursor at the start of its row.
+  if (!positions.empty()) cursor_inside_a_line_ = positions[0].column > 1 && !Wrapped(positions);
+  // A place where the character could not show its width is a reason to ask again, once in a
+  // run: the prompt may end at the margin too. No answer, or a second position missing, is not.
   const bool answered = positions.size() >= 2;
   const bool shown = answered && FitsBeforeTheMargin(positions[0], reply.columns);
-  to_ask_ = answered && !shown;
+  to_ask_ = answered && !shown && !met_margin_;
+  met_margin_ = met_margin_ || (answered && !shown);
   if (shown && set_asked_) {
     if (MovedOne(positions)) {
       for (RenderingSink* sink : sinks_) sink->SetCharset(utf8_);
@@ -77,13 +97,13 @@ bool TerminalProbe::Ask() {
   if (!to_ask_ || owed_.Count() > 0) return false;
   const bool set_asked = set_asked_;
   const std::string request = set_asked ? Request(kUtf8Probe) : request_;
-  std::optional<ProbeReply> reply = asker_->TryNow(request);
+  std::optional<ProbeReply> reply = asker_->TryNow(request, Erase);
   if (!reply) return false;
   Learn(*reply);
   std::string keys = std::move(reply->keys);
   // A terminal just found to decode UTF-8 is asked the glyph straight away.
   if (set_asked && !set_asked_ && owed_.Count() == 0) {
-    if (std::optional<ProbeReply> glyph_reply = asker_->TryNow(request_)) {
+    if (std::optional<ProbeReply> glyph_reply = asker_->TryNow(request_, Erase)) {
       Learn(*glyph_reply);
       keys += glyph_reply->keys;
       reply->editing = glyph_reply->editing;

@@ -16,10 +16,10 @@
 namespace terminal {
 
 // The width probe of one run and all it leaves behind: what it asks, the answers still owed and
-// what was typed while it waited. It asks when the streams open and, when the glyph stood where
-// it could not show its width, again when the input is next about to wait, but never while an
-// answer is owed, which the new question would take for its own. The width it measures goes to
-// the sinks that show the terminal's ambiguous characters.
+// what was typed while it waited. It asks when the streams open and, the first time the glyph
+// stood where it could not show its width, once more when the input is next about to wait, but
+// never while an answer is owed, which the new question would take for its own. The width it
+// measures goes to the sinks that show the terminal's ambiguous characters.
 //
 // Of a terminal whose set is not known it first asks, in a round of its own, whether it decodes
 // UTF-8: "ä" between two cursor-position requests moves a UTF-8 terminal's cursor exactly one
@@ -61,6 +61,7 @@ class TerminalProbe {
   std::shared_ptr<charset::CodePageConverter> utf8_;
   bool set_asked_;      // whether the question is the set's, not yet the glyph's
   bool to_ask_ = true;  // until it has measured, or the glyph's place was no reason to ask again
+  bool met_margin_ = false;  // whether a question met the right margin, which is asked again once
   bool cursor_inside_a_line_ = false;
   OwedAnswers owed_;
   // Typed during the probe, as canonical mode gives it: finished lines, the open one, the end.

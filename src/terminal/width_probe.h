@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,15 +22,20 @@ struct ProbeReply {
   int columns = 0;       // the terminal's width; 0 when it tells none
 };
 
+// What is written once the answers have come or the time is up, by what they tell: the probe
+// character erased where it went.
+using AfterAnswers = std::function<std::string(const AnswerReader& answers)>;
+
 // The terminal that standard output shows, with a way to read its answers.
 class WidthProbe {
  public:
   virtual ~WidthProbe() = default;
-  // Writes `request` and reads until its last answer comes, the time is up or a signal waits.
-  // Nothing, changing nothing, while something typed waits to be read there (a whole line or an
-  // end of file; in a run that does not read the terminal, any key) or the program is not in
-  // the terminal's foreground: the next try may ask.
-  virtual std::optional<ProbeReply> TryNow(std::string_view request) = 0;
+  // Writes `request`, reads until its last answer comes or the time is up, and writes what
+  // `after` gives for the answers, all before a signal held meanwhile acts. Nothing, changing
+  // nothing, while something typed waits to be read there (a whole line or an end of file; in a
+  // run that does not read the terminal, any key) or the program is not in the terminal's
+  // foreground: the next try may ask.
+  virtual std::optional<ProbeReply> TryNow(std::string_view request, const AfterAnswers& after) = 0;
   // Whether the terminal asked is the program's standard input.
   virtual bool AsksInput() const = 0;
 };

@@ -54,7 +54,8 @@ bool Acts(int signal_number) {
 // Owns what the probe changes: every signal that can be blocked is held from its start, and
 // the terminal's settings once they are changed. Every way out puts the settings back (while
 // the program is in the terminal's foreground; in the background they are another's to set),
-// then lets the held signals act.
+// then lets the held signals act: a Ctrl+C or Ctrl+Z typed during the wait acts once the
+// answers are in or the time is up, so that none is left for the next reader.
 class HeldTerminal {
  public:
   explicit HeldTerminal(int fd) : fd_(fd) {
@@ -148,7 +149,7 @@ class PosixWidthProbe : public WidthProbe {
 
   bool AsksInput() const override { return asks_input_; }
 
-  std::optional<ProbeReply> TryNow(std::string_view request) override {
+  std::optional<ProbeReply> TryNow(std::string_view request, const AfterAnswers& after) override {
     if (!ForegroundOf(fd_)) return std::nullopt;
     HeldTerminal held(fd_);
     termios settings{};
@@ -165,8 +166,11 @@ class PosixWidthProbe : public WidthProbe {
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
     ProbeReply reply;
-    Await(held, request, reply);
+    const bool sent = WriteAll(STDOUT_FILENO, request);
+    if (sent) Await(held, reply);
     held.Restore();
+    // With the settings back, so that output held at the terminal holds nothing else.
+    if (sent) WriteAll(STDOUT_FILENO, after(reply.answers));
     reply.editing = EditingKeysOf(settings);
     winsize size{};
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
@@ -199,9 +203,8 @@ class PosixWidthProbe : public WidthProbe {
     const HeldTerminal& held_;
   };
 
-  // Sends the request and reads the answers.
-  void Await(const HeldTerminal& held, std::string_view request, ProbeReply& reply) {
-    if (!WriteAll(STDOUT_FILENO, request)) return;
+  // Reads the answers to the request sent.
+  void Await(const HeldTerminal& held, ProbeReply& reply) {
     Answering terminal(fd_, held);
     AwaitAnswers(terminal, reply.answers, reply.keys);
   }

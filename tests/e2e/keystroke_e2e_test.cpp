@@ -200,7 +200,7 @@ TEST_F(KeystrokeTest, HalfTypedLineIsContinued) {
     Start({.environment = kUtf8Xterm, .echo = true, .typed_ahead = "1"});
     Expect(Echoed("1") + ProbeRequest());
     Type(child_.master, ProbeAnswer(Answer::kNarrow));
-    Expect(kAsk + "1");
+    Expect(kProbeErased + kAsk + "1");
     TypeWhenRead("6\r");
     Expect(Echoed("6\r") + NarrowRows(16) + kAsk);
     TypeWhenRead("1\r");
@@ -213,7 +213,7 @@ TEST_F(KeystrokeTest, HalfTypedLineIsContinued) {
     Start({.environment = kUtf8Xterm, .echo = true, .typed_ahead = "1"});
     Expect(Echoed("1") + ProbeRequest());
     Type(child_.master, "6\r");
-    Expect(kAsk + "16\r\n" + NarrowRows(16) + kAsk);
+    Expect(kProbeErased + kAsk + "16\r\n" + NarrowRows(16) + kAsk);
     TypeWhenRead("1\r");
     Expect(Echoed("1\r") + kRows1);
     ExpectEnd(0);
@@ -262,7 +262,8 @@ TEST_P(TypedDuringTheWaitTest, IsEditedAsTheTerminalWould) {
   Type(child_.master, c.keys);
   ExpectEnd(c.exit_code);
   const std::string shown = ReadRest(child_.master, 5s);
-  EXPECT_EQ(shown, Screen(c.shown) + (c.exit_code == 1 ? ShownInvalidNumberReport(shown) : ""));
+  EXPECT_EQ(shown, kProbeErased + Screen(c.shown) +
+                       (c.exit_code == 1 ? ShownInvalidNumberReport(shown) : ""));
 }
 
 const auto kUtf8Erase = [](termios& settings) { settings.c_iflag |= IUTF8; };
@@ -315,7 +316,7 @@ TEST_F(KeystrokeTest, DevTtyIsTheTerminalItStandsFor) {
           InShell(std::string("exec \"$0\" ") + redirection));
     Expect(Echoed("5") + ProbeRequest());
     Type(child_.master, ProbeAnswer(Answer::kNarrow));
-    Expect(kAsk + "5");
+    Expect(kProbeErased + kAsk + "5");
     TypeWhenRead("\r");
     Expect(Echoed("\r") + NarrowRows(5) + kAsk);
     TypeWhenRead("1\r");
@@ -344,7 +345,24 @@ TEST_F(KeystrokeTest, StopDuringTheWaitThenContinueInTheBackground) {
       << "stopped again by " << strsignal(history.stop_again_signal);
   EXPECT_FALSE(history.ending.timed_out);
   EXPECT_EQ(history.ending.exit_code, 0);
-  Expect(NarrowRows(16));
+  Expect(kProbeErased + NarrowRows(16));
+}
+
+// Ctrl+C while the program waits for the answers, which come after it, as over a slow link: the
+// program takes them before the signal acts, so that none is left for the shell that reads the
+// terminal next; it then ends by the signal, with the settings back.
+TEST_F(KeystrokeTest, CtrlCDuringTheWaitLeavesNoAnswerForTheShell) {
+  Start({.environment = kUtf8Xterm, .echo = true, .keep_slave = true});
+  Expect(ProbeRequest());
+  Type(child_.master, "\x03");
+  ASSERT_TRUE(WaitUntilSignalPending(child_.pid, SIGINT, 10s));
+  Type(child_.master, ProbeAnswer(Answer::kNarrow));
+  const Ending ending = WaitForEnd(child_.pid, 10s);
+  EXPECT_FALSE(ending.timed_out);
+  EXPECT_EQ(ending.signal, SIGINT) << strsignal(ending.signal);
+  EXPECT_EQ(LocalFlags() & StartingFlags(), StartingFlags());
+  Type(child_.master, "\r");  // the shell's next line
+  EXPECT_EQ(ReadWaitingInput(child_.slave), "\n");
 }
 
 // Signals that the program does not handle, arriving during the wait, act as they would, with
@@ -430,7 +448,7 @@ TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
     std::this_thread::sleep_until(asked + at);
     Type(child_.master, piece);
   }
-  Expect(kAsk);
+  Expect(kProbeErased + kAsk);
   FiveThenOne(/*wide=*/true);
 }
 
@@ -443,7 +461,7 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
   Type(child_.master, "\x1b[3;");
-  Expect(kAsk);
+  Expect(kProbeErased + kAsk);
   const std::string rest = "1R\x1b[3;2R\x1b[?62;22c5\r";
   TypeWhenRead(rest);
   Expect(Echoed(rest) + NarrowRows(5) + kAsk);
@@ -462,13 +480,14 @@ TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
   Start({.environment = kUtf8Xterm, .echo = true}, InShell("stty cols 10 && exec \"$0\""));
   Expect(ProbeRequest());
   Type(child_.master, "\x1b[1;9R\x1b[1;10R");
-  Expect("\r\n" + kAsk);
+  Expect(kProbeErased + "\r\n" + kAsk);
   const std::string late = "\x1b[?62;22c";
   Type(child_.master, late);
   Expect(Echoed(late));
   TypeWhenRead("5\r");
   Expect(Echoed("5\r") + NarrowRows(5) + kAsk + ProbeRequest());
   Type(child_.master, ProbeAnswer(Answer::kWide));
+  Expect(kProbeErased);
   FiveThenOne(/*wide=*/true);
 }
 
@@ -478,7 +497,7 @@ TEST_F(KeystrokeTest, AnswerShapedKeysAfterACompleteProbeAreInput) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
   Type(child_.master, ProbeAnswer(Answer::kNarrow));
-  Expect(kAsk);
+  Expect(kProbeErased + kAsk);
   const std::string keys = "\x1b[5;5R1\r";
   TypeWhenRead(keys);
   ExpectEnd(1);
@@ -495,7 +514,7 @@ TEST_F(KeystrokeTest, IgnoredSignalDuringTheWaitChangesNothing) {
   ASSERT_EQ(kill(child_.pid, SIGWINCH), 0);
   ASSERT_TRUE(WaitUntilRanOn(child_.pid, 10s));
   Type(child_.master, ProbeAnswer(Answer::kWide));
-  Expect(kAsk);
+  Expect(kProbeErased + kAsk);
   FiveThenOne(/*wide=*/true);
 }
 
@@ -513,7 +532,7 @@ long ResidentKilobytes(int pid) { return StatusField(pid, "VmRSS"); }
 // is a bad token.
 TEST_F(KeystrokeTest, OnlyTheOwedAnswersAreDropped) {
   Start({.environment = kUtf8Xterm, .echo = true});
-  Expect(ProbeRequest() + kAsk);
+  Expect(ProbeRequest() + kProbeErased + kAsk);
   const std::string first = ProbeAnswer(Answer::kNarrow) + "2\r";
   TypeWhenRead(first);
   Expect(Echoed(first) + NarrowRows(2) + kAsk);

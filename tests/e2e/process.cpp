@@ -453,6 +453,32 @@ long StatusField(int pid, const std::string& field) {
   return -1;
 }
 
+bool WaitUntilSignalPending(int pid, int signal_number, std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const unsigned long long bit = 1ULL << (signal_number - 1);
+  while (Clock::now() < deadline) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    if (!status) return true;
+    std::string name;
+    unsigned long long pending = 0;
+    bool ended = false;
+    while (status >> name) {
+      if (name == "State:") {
+        std::string state;
+        status >> state;
+        ended = state == "Z" || state == "X";
+      } else if (name == "SigPnd:" || name == "ShdPnd:") {
+        unsigned long long mask = 0;
+        status >> std::hex >> mask >> std::dec;
+        pending |= mask;
+      }
+    }
+    if (ended || (pending & bit) != 0) return true;
+    usleep(5000);
+  }
+  return false;
+}
+
 // How often the process has gone to sleep of itself so far; -1 when it is not found.
 long Sleeps(int pid) { return StatusField(pid, "voluntary_ctxt_switches"); }
 

@@ -101,6 +101,9 @@ Ending WaitForEnd(int pid, std::chrono::milliseconds timeout);
 // before, so that what is typed next comes after that. False when the time runs out.
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout);
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout);
+// Waits until `signal_number` waits to be delivered to the process, held by it, or the process
+// has ended. False when the time runs out.
+bool WaitUntilSignalPending(int pid, int signal_number, std::chrono::milliseconds timeout);
 // A number field of the process's /proc status ("VmRSS", ...); -1 when there is none.
 long StatusField(int pid, const std::string& field);
 

@@ -32,9 +32,6 @@ std::string ProbeRequest(const std::string& glyph) {
          "\x1b[6n" +
          glyph +
          "\x1b[6n"
-         "\x1b"
-         "8"
-         "\x1b[K"
          "\x1b[c";
 }
 

@@ -13,9 +13,14 @@ enum class Answer { kNarrow, kWide, kNone };
 // The probe glyph in UTF-8, the set of the terminals these tests mostly run.
 inline const std::string kProbeGlyph = "┌";
 
-// The question: the cursor saved, its position asked for before and after the probe glyph, the
-// cursor put back and the glyph erased, then the device attributes as the end of the answers.
+// The question: the cursor saved, its position asked for before and after the probe glyph, then
+// the device attributes as the end of the answers.
 std::string ProbeRequest(const std::string& glyph = kProbeGlyph);
+// What follows the answers (or the end of the wait) where the glyph did not wrap: the cursor put
+// back and the glyph erased.
+inline const std::string kProbeErased =
+    "\x1b"
+    "8\x1b[K";
 // The terminal's answers: two cursor positions, then its device attributes.
 std::string ProbeAnswer(Answer answer);
 

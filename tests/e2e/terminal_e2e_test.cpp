@@ -88,18 +88,23 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   }
   const TerminalChild child = StartOnTerminal(TestPlatform().command, c.environment);
   const auto start = Clock::now();
+  // Each question's character is erased after its answers.
+  std::string erased;
   if (c.set_answer) {
     EXPECT_EQ(ReadTerminalUntil(child.master, SetRequest(), 10s), SetRequest());
     Type(child.master, *c.set_answer);
+    erased = kProbeErased;
   }
   if (!c.glyph.empty()) {
-    const std::string request = ProbeRequest(c.glyph);
+    const std::string request = erased + ProbeRequest(c.glyph);
     EXPECT_EQ(ReadTerminalUntil(child.master, request, 10s), request);
     Type(child.master, ProbeAnswer(c.answer));
+    erased = kProbeErased;
   }
   // What the program wrote after its questions, to the end, in four parts.
-  const std::string asked = ReadTerminalUntil(child.master, c.ask, 10s);
-  EXPECT_EQ(asked, c.ask);
+  const std::string ask = erased + c.ask;
+  const std::string asked = ReadTerminalUntil(child.master, ask, 10s);
+  EXPECT_EQ(asked, ask);
   const auto waited = Clock::now() - start;
   // A terminal that answers is not waited for; one that does not is, once: one that does not
   // answer whether it decodes UTF-8 is not asked the glyph as well.
@@ -252,6 +257,32 @@ class ProbeTest : public testing::Test {
     if (child_.master >= 0) close(child_.master);
   }
 
+  void SetColumns(int columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
+  }
+  // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin;
+  // `at_prompt` answers the question asked again at the first prompt, and nothing more is asked.
+  // The cursor stood inside a line, so the dialogue's empty line first ends that one. The
+  // brackets for 2 and 1 are drawn as `rows` gives them.
+  void AskedAtTheMarginThenAtThePrompt(int columns, const std::string& at_margin,
+                                       const std::string& at_prompt, std::string (*rows)(int)) {
+    Start();
+    SetColumns(columns);
+    AwaitProbe();
+    Type(child_.master, at_margin);
+    Expect(kProbeErased + "\r\n" + kAsk + ProbeRequest(kProbeGlyph));
+    Type(child_.master, at_prompt);
+    Expect(kProbeErased);
+    TypeWhenRead("2\r");
+    Expect("\r\n" + rows(2) + kAsk);
+    TypeWhenRead("1\r");
+    Expect("\r\n" + rows(1));
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  }
+
   TerminalChild child_;
   tcflag_t restored_ = 0;
 };
@@ -259,22 +290,67 @@ class ProbeTest : public testing::Test {
 // A glyph written at the right margin cannot show its width: the answers are not taken for
 // one, and the terminal is asked again at the first prompt, where the glyph fits.
 TEST_F(ProbeTest, GlyphAtTheRightMarginIsMeasuredAgainAtThePrompt) {
-  Start();
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 100;
-  ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
-  AwaitProbe();
   // A terminal that shows the glyph two columns wide, from column 99: the cursor stops at 100.
-  // The cursor stood inside a line, so the dialogue's empty line first ends that one.
-  Type(child_.master, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c");
-  Expect("\r\n" + kAsk + ProbeRequest(kProbeGlyph));
-  Type(child_.master, ProbeAnswer(Answer::kWide));
-  TypeWhenRead("2\r");
-  Expect("\r\n" + WideRows(2) + kAsk);
-  TypeWhenRead("1\r");
-  Expect("\r\n" + WideRows(1));
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  AskedAtTheMarginThenAtThePrompt(100, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c",
+                                  ProbeAnswer(Answer::kWide), WideRows);
+}
+
+// Where the prompt ends at the right margin too (a terminal 26 columns wide), the question asked
+// again there meets it as well, and is not asked a third time: the width stays the default.
+TEST_F(ProbeTest, GlyphAtTheRightMarginIsAskedAgainOnlyOnce) {
+  AskedAtTheMarginThenAtThePrompt(26, "\x1b[3;26R\x1b[3;26R\x1b[?62;22c",
+                                  "\x1b[5;26R\x1b[5;26R\x1b[?62;22c", NarrowRows);
+}
+
+// A shell's line that fills the terminal's width exactly leaves the cursor waiting at the margin:
+// the glyph (or "ä") wraps onto the next row, perhaps scrolling at the bottom. The line is left
+// as it is, and the glyph's row is erased from its start, where the output then starts as on a
+// line of its own. The question is asked again at the first prompt.
+TEST_F(ProbeTest, LineThatFillsTheWidthIsLeftWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    bool numbers;
+    std::string answers;
+    std::string erased;
+  };
+  const std::vector<std::string> no_set = {"LC_ALL=C", "TERM=xterm"};
+  const Case cases[] = {
+      {"numbers", kUtf8Xterm, true, "\x1b[3;100R\x1b[4;2R\x1b[?62;22c", "\x1b[4;1H\x1b[K"},
+      {"numbers, scrolled", kUtf8Xterm, true, "\x1b[24;100R\x1b[24;2R\x1b[?62;22c",
+       "\x1b[24;1H\x1b[K"},
+      {"dialogue", kUtf8Xterm, false, "\x1b[3;100R\x1b[4;3R\x1b[?62;22c", "\x1b[4;1H\x1b[K"},
+      {"dialogue, set asked", no_set, false, "\x1b[24;100R\x1b[24;2R\x1b[?62;22c",
+       "\x1b[24;1H\x1b[K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> command = TestPlatform().command;
+    if (c.numbers) command.push_back("2");
+    child_ = StartOnTerminal(command, TerminalSetup{.environment = c.environment});
+    SetColumns(100);
+    const bool set_asked = c.environment == no_set;
+    const std::string request = set_asked ? SetRequest() : ProbeRequest();
+    ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
+    Type(child_.master, c.answers);
+    if (c.numbers) {
+      Expect(c.erased + NarrowRows(2));
+    } else {
+      const std::string ask = set_asked ? QuestionMarks(Cp932(kAsk)) : kAsk;
+      Expect(c.erased + ask + request);
+      Type(child_.master, set_asked ? SetAnswer(1) : ProbeAnswer(Answer::kWide));
+      if (set_asked) {
+        Expect(kProbeErased + ProbeRequest());
+        Type(child_.master, ProbeAnswer(Answer::kWide));
+      }
+      Expect(kProbeErased);
+      TypeWhenRead("1\r");
+      Expect("\r\n" + WideRows(1));
+    }
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 // A cursor that stood inside a line when the terminal was asked (a shell's line left unfinished)
@@ -288,9 +364,9 @@ TEST_F(ProbeTest, CursorInsideALineAtTheStartGetsALineEndFirst) {
     AwaitProbe();
     Type(child_.master, "\x1b[3;5R\x1b[3;7R\x1b[?62;22c");
     if (numbers) {
-      Expect("\r\n" + WideRows(2));
+      Expect(kProbeErased + "\r\n" + WideRows(2));
     } else {
-      Expect("\r\n" + kAsk);
+      Expect(kProbeErased + "\r\n" + kAsk);
       TypeWhenRead("1\r");
       Expect("\r\n" + WideRows(1));
     }
@@ -308,7 +384,7 @@ TEST_F(ProbeTest, InputTypedBeforeAndDuringTheProbeIsKept) {
   Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true, .typed_ahead = "5\r"});
   Expect(Echoed("5\r") + kAsk + "5\r\n" + kShownRows5 + kAsk + ProbeRequest());
   Type(child_.master, "2\r1\r" + ProbeAnswer(Answer::kWide));
-  Expect("2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
+  Expect(kProbeErased + "2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
   EXPECT_EQ(ReadRest(child_.master, 5s), "") << "after the end";
 }
@@ -323,7 +399,7 @@ TEST_F(ProbeTest, RunsOfGlyphsTakeTheWidthMeasuredLater) {
   Expect(Echoed("33\r") + kAsk + "33\r\n" + testing_support::ShownNarrow(rows) + kAsk +
          ProbeRequest());
   Type(child_.master, "33\r1\r" + ProbeAnswer(Answer::kWide));
-  Expect("33\r\n" + rows + kAsk + "1\r\n" + kRows1);
+  Expect(kProbeErased + "33\r\n" + rows + kAsk + "1\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
@@ -332,7 +408,7 @@ TEST_F(ProbeTest, RunsOfGlyphsTakeTheWidthMeasuredLater) {
 TEST_F(ProbeTest, LateAnswerIsDropped) {
   Start(/*echo=*/true);
   AwaitProbe();
-  Expect(kAsk);
+  Expect(kProbeErased + kAsk);
   TypeWhenRead("\x1b[3;1R\x1b[3;2R");
   Type(child_.master, "\x1b[?62;22c2\r");
   Expect(Echoed("\x1b[3;1R\x1b[3;2R\x1b[?62;22c2\r") + kShownRows2 + kAsk);
@@ -356,14 +432,14 @@ TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
     AwaitProbe();
     const auto start = Clock::now();
     if (late) {
-      Expect(kAsk);
+      Expect(kProbeErased + kAsk);
       TypeWhenRead(positions);
       Type(child_.master, attributes + "2\r");
       Expect(Echoed(positions + attributes + "2\r") + kShownRows2 + kAsk);
     } else {
       // A line typed amid them is the dialogue's, and stands after its prompt.
       Type(child_.master, positions + "2\r" + attributes);
-      Expect(kAsk + "2\r\n" + wide_rows2 + kAsk);
+      Expect(kProbeErased + kAsk + "2\r\n" + wide_rows2 + kAsk);
       EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
     }
     TypeWhenRead("1\r");
@@ -382,9 +458,9 @@ TEST_F(ProbeTest, SetLearntAtThePromptHoldsFromThen) {
   const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
   Expect(Echoed("5\r") + ascii_ask + "5\r\n" + kLineArtRows5 + ascii_ask + SetRequest());
   Type(child_.master, SetAnswer(1));
-  Expect(ProbeRequest());
+  Expect(kProbeErased + ProbeRequest());
   Type(child_.master, "2\r1\r" + ProbeAnswer(Answer::kWide));
-  Expect("2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
+  Expect(kProbeErased + "2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
@@ -400,7 +476,7 @@ TEST_F(ProbeTest, NumbersOnAnEightBitTerminalAreLineArt) {
   child_ = StartOnTerminal(command, {"LC_ALL=C", "TERM=xterm"});
   ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
   Type(child_.master, SetAnswer(2));
-  Expect(line_art);
+  Expect(kProbeErased + line_art);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
   EXPECT_EQ(ReadRest(child_.master, 5s), "") << "no glyph asked";
 }
@@ -411,7 +487,7 @@ TEST_F(ProbeTest, EightBitTerminalGetsTheReportInAscii) {
   ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
   Type(child_.master, SetAnswer(2));
   const std::string ask = QuestionMarks(Cp932(kAsk));
-  Expect(ask);
+  Expect(kProbeErased + ask);
   TypeWhenRead("zz\r");
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
   const std::string shown = ReadRest(child_.master, 5s);
@@ -447,7 +523,7 @@ TEST_F(ProbeTest, SettingsAreRestoredAfterAFailureReport) {
   EXPECT_EQ(ending.exit_code, 1);
   ExpectSettingsRestored();
   const std::string shown = ReadRest(child_.master, 5s);
-  EXPECT_EQ(shown, kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
+  EXPECT_EQ(shown, kProbeErased + kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
 }
 
 TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
@@ -469,7 +545,7 @@ TEST_F(ProbeTest, TerminalIsAskedWhenInputIsElsewhere) {
   child_ = StartOnTerminal(command, kUtf8Xterm);
   AwaitProbe();
   Type(child_.master, ProbeAnswer(Answer::kWide));
-  EXPECT_EQ(ReadTerminalUntil(child_.master, kRows2, 10s), kRows2);
+  EXPECT_EQ(ReadTerminalUntil(child_.master, kProbeErased + kRows2, 10s), kProbeErased + kRows2);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 

@@ -33,9 +33,8 @@ TEST(AmbiguousWidthOptionTest, TerminalIsNotAskedAndGetsTheGivenWidth) {
     std::string rows;
   };
   for (const Case& c : {Case{"wide", kRows2}, Case{"narrow", kShownRows2}}) {
-    const TerminalChild child =
-        StartOnTerminal(Program({std::string("--ambiguous-width=") + c.width, "2"}),
-                        kAnsweringTerminal);
+    const TerminalChild child = StartOnTerminal(
+        Program({std::string("--ambiguous-width=") + c.width, "2"}), kAnsweringTerminal);
     // Everything the terminal is sent, up to the end: the rows, and no question.
     const std::string shown = ReadTerminalUntil(child.master, "never", 3s);
     EXPECT_EQ(shown, c.rows) << c.width;

@@ -57,23 +57,18 @@ struct WaitCase {
   milliseconds ended;  // when the wait ended, to the check of signals (10 ms)
 };
 
-TEST(AnswerWaitTest, EndsAtTheLastAnswerTheDeadlineOrASignal) {
+TEST(AnswerWaitTest, EndsAtTheLastAnswerOrTheDeadline) {
+  const std::vector<TimedTerminal::Arrival> going_on = {{800ms, "\x1b[3;1R\x1b["},
+                                                        {880ms, "3"},
+                                                        {960ms, ";"},
+                                                        {1040ms, "3"},
+                                                        {1120ms, "R\x1b[?62;22c"}};
   const WaitCase cases[] = {
       {"answered at once", {{5ms, "\x1b[3;1R\x1b[3;3R\x1b[?62;22c"}}, {}, 2, true, "", 5ms},
       {"no answer", {}, {}, 0, false, "", 1000ms},
       {"keys typed, no answer", {{300ms, "5\n"}}, {}, 0, false, "5\n", 1000ms},
       // An answer that has begun is waited for up to 200 ms after each byte, past the deadline.
-      {"going on past the deadline",
-       {{800ms, "\x1b[3;1R\x1b["},
-        {880ms, "3"},
-        {960ms, ";"},
-        {1040ms, "3"},
-        {1120ms, "R\x1b[?62;22c"}},
-       {},
-       2,
-       true,
-       "",
-       1120ms},
+      {"going on past the deadline", going_on, {}, 2, true, "", 1120ms},
       // A gap longer than that ends the wait: the rest comes late.
       {"a gap too long",
        {{800ms, "\x1b[3;1R\x1b["}, {1100ms, "3;3R\x1b[?62;22c"}},
@@ -98,7 +93,11 @@ TEST(AnswerWaitTest, EndsAtTheLastAnswerTheDeadlineOrASignal) {
        false,
        "",
        2000ms},
-      {"a signal", {{600ms, "\x1b[3;1R\x1b[3;3R\x1b[?62;22c"}}, 300ms, 0, false, "", 300ms},
+      // A signal that is to act waits for the answers owed, so that none is left for the next
+      // reader, up to the deadline: an answer going on past it is not waited for.
+      {"a signal", {{600ms, "\x1b[3;1R\x1b[3;3R\x1b[?62;22c"}}, 300ms, 2, true, "", 600ms},
+      {"a signal, no answer", {}, 300ms, 0, false, "", 1000ms},
+      {"a signal, going on past the deadline", going_on, 300ms, 1, false, "", 1000ms},
   };
   for (const WaitCase& c : cases) {
     TimedTerminal terminal(c.arrivals, c.signal_at);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +115,8 @@ std::string ReadAll(runtime::ByteSource& source) {
 
 // A terminal asked through a double: each question gets the next of the replies given, made of
 // the bytes the terminal sent during the wait (answers and keys mixed) and the terminal's width;
-// after the last, it cannot be asked. Ctrl+D is its end-of-file key.
+// after the last, it cannot be asked. Ctrl+D is its end-of-file key. What the probe writes after
+// the answers is noted with the question.
 class RepliesInTurn : public terminal::WidthProbe {
  public:
   struct Reply {
@@ -122,9 +124,14 @@ class RepliesInTurn : public terminal::WidthProbe {
     int columns = 0;
   };
   explicit RepliesInTurn(std::vector<Reply> replies, int* asked = nullptr,
-                         std::vector<std::string>* requests = nullptr)
-      : replies_(std::move(replies)), asked_(asked), requests_(requests) {}
-  std::optional<terminal::ProbeReply> TryNow(std::string_view request) override {
+                         std::vector<std::string>* requests = nullptr,
+                         std::vector<std::string>* written_after = nullptr)
+      : replies_(std::move(replies)),
+        asked_(asked),
+        requests_(requests),
+        written_after_(written_after) {}
+  std::optional<terminal::ProbeReply> TryNow(std::string_view request,
+                                             const terminal::AfterAnswers& after) override {
     EXPECT_EQ(request.substr(request.size() - 3), "\x1b[c") << "the attributes asked for last";
     if (asked_ != nullptr) ++*asked_;
     if (requests_ != nullptr) requests_->emplace_back(request);
@@ -134,6 +141,7 @@ class RepliesInTurn : public terminal::WidthProbe {
     reply.editing.end_of_file = 0x04;
     reply.columns = given.columns;
     reply.answers.Take(given.sent, reply.keys);
+    if (written_after_ != nullptr) written_after_->push_back(after(reply.answers));
     return reply;
   }
   bool AsksInput() const override { return true; }
@@ -143,6 +151,7 @@ class RepliesInTurn : public terminal::WidthProbe {
   size_t next_ = 0;
   int* asked_;
   std::vector<std::string>* requests_;
+  std::vector<std::string>* written_after_;
 };
 
 const std::string kNarrowAnswers = "\x1b[3;1R\x1b[3;2R\x1b[?62c";
@@ -270,9 +279,7 @@ TEST(ProbedTerminalSourceTest, NoQuestionWhileAnAnswerIsOwed) {
 std::string Question(std::string_view shown) {
   return "\x1b"
          "7\x1b[6n" +
-         std::string(shown) +
-         "\x1b[6n\x1b"
-         "8\x1b[K\x1b[c";
+         std::string(shown) + "\x1b[6n\x1b[c";
 }
 const std::string kSetQuestion = Question("\xC3\xA4");
 const std::string kGlyphQuestion = Question("+");
@@ -368,6 +375,99 @@ TEST(TerminalProbeTest, SetAtTheRightMarginIsAskedAgain) {
   ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
   EXPECT_EQ(requests, (std::vector<std::string>{kSetQuestion, kSetQuestion, kGlyphQuestion}));
   EXPECT_EQ(screen->Bytes(), ".\r\n┌\r\n");
+}
+
+// A question whose character meets the right margin is asked again once, at the next wait, and
+// no more, though the prompt ends at the margin too: the width stays the default, and a terminal
+// whose set is not known stays ASCII.
+TEST(TerminalProbeTest, MarginIsAskedAgainOnlyOnce) {
+  const RepliesInTurn::Reply at_margin = {"\x1b[1;26R\x1b[1;26R\x1b[?62c", 26};
+  const RepliesInTurn::Reply wrapped = {"\x1b[1;25R\x1b[2;2R\x1b[?62c", 25};
+  struct Case {
+    const char* name;
+    bool set_unknown;
+    std::vector<RepliesInTurn::Reply> replies;
+    std::vector<std::string> requests;
+    std::string shown;  // "┌" and "x" written after the probe
+  };
+  const Case cases[] = {
+      {"glyph",
+       false,
+       {at_margin, at_margin, at_margin, at_margin},
+       {kGlyphQuestion, kGlyphQuestion},
+       "┌─x"},
+      {"glyph wrapped",
+       false,
+       {wrapped, wrapped, wrapped},
+       {kGlyphQuestion, kGlyphQuestion},
+       "┌─x"},
+      {"set",
+       true,
+       {at_margin, at_margin, at_margin, at_margin},
+       {kSetQuestion, kSetQuestion},
+       ".-x"},
+  };
+  for (const Case& c : cases) {
+    auto owned = std::make_unique<testing_support::MemorySink>();
+    testing_support::MemorySink* screen = owned.get();
+    std::span<const charset::LineArt> line_art;
+    if (c.set_unknown) line_art = bracket::kLineArt;
+    terminal::RenderingSink sink(std::move(owned),
+                                 charset::OpenConverter(c.set_unknown ? "ASCII" : "UTF-8"), 1,
+                                 nullptr, line_art);
+    std::vector<std::string> requests;
+    terminal::TerminalProbe probe(std::make_unique<RepliesInTurn>(c.replies, nullptr, &requests),
+                                  "+", std::vector<terminal::RenderingSink*>{&sink},
+                                  c.set_unknown ? charset::OpenConverter("UTF-8") : nullptr);
+    EXPECT_TRUE(probe.Ask()) << c.name;
+    EXPECT_TRUE(probe.Ask()) << c.name << ": not asked again at the next wait";
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(probe.Ask()) << c.name << ": asked a third time";
+    EXPECT_EQ(requests, c.requests) << c.name;
+    const std::string written = std::string(bracket::kGlyphUpperCorner) + "x";
+    ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
+    EXPECT_EQ(screen->Bytes(), c.shown) << c.name;
+  }
+}
+
+// The glyph (or "ä") is erased once the answers tell where it went: where it was written, unless
+// it wrapped from the margin onto the next row, which is then erased from its start, the cursor
+// left there at a line start; without both positions, where it was written.
+TEST(TerminalProbeTest, GlyphIsErasedWhereItWent) {
+  const std::string put_back =
+      "\x1b"
+      "8\x1b[K";
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::string erase;
+    bool inside_a_line;
+  };
+  const Case cases[] = {
+      {"inside a line", "\x1b[3;5R\x1b[3;6R\x1b[?62c", put_back, true},
+      {"at a line start", "\x1b[3;1R\x1b[3;3R\x1b[?62c", put_back, false},
+      {"on the margin's cell", "\x1b[3;80R\x1b[3;80R\x1b[?62c", put_back, true},
+      {"wrapped", "\x1b[3;80R\x1b[4;2R\x1b[?62c", "\x1b[4;1H\x1b[K", false},
+      {"wrapped two columns wide", "\x1b[7;80R\x1b[8;3R\x1b[?62c", "\x1b[8;1H\x1b[K", false},
+      {"wrapped at the bottom row", "\x1b[24;80R\x1b[24;2R\x1b[?62c", "\x1b[24;1H\x1b[K", false},
+      {"one position", "\x1b[3;80R\x1b[?62c", put_back, true},
+      {"no answer", "", put_back, false},
+  };
+  for (const bool set_unknown : {false, true}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> written_after;
+      terminal::RenderingSink sink(std::make_unique<testing_support::MemorySink>(),
+                                   charset::OpenConverter("ASCII"), 1);
+      terminal::TerminalProbe probe(
+          std::make_unique<RepliesInTurn>(std::vector<RepliesInTurn::Reply>{{c.sent, 80}}, nullptr,
+                                          nullptr, &written_after),
+          "+", std::vector<terminal::RenderingSink*>{&sink},
+          set_unknown ? charset::OpenConverter("UTF-8") : nullptr);
+      EXPECT_TRUE(probe.Ask()) << c.name;
+      EXPECT_EQ(written_after, std::vector<std::string>{c.erase})
+          << c.name << (set_unknown ? ", the set asked" : "");
+      EXPECT_EQ(probe.CursorInsideALine(), c.inside_a_line) << c.name;
+    }
+  }
 }
 
 TEST(CharsetNameTest, NamesCompareWithoutCaseOrDashes) {
