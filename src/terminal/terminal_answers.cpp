@@ -16,6 +16,9 @@ constexpr size_t kMaxDigits = 9;
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
+// Where the parameters of a sequence begin: after the introducer, one byte or ESC [.
+size_t ParametersStart(std::string_view sequence) { return sequence[0] == kCsi ? 1 : 2; }
+
 int ParseNumber(std::string_view digits) {
   int value = 0;
   for (const char digit : digits) value = value * 10 + (digit - '0');
@@ -28,7 +31,7 @@ int ParseNumber(std::string_view digits) {
 // its 8-bit form.
 AnswerReader::Prefix AnswerReader::Classify() const {
   const std::string_view text = held_;
-  const size_t start = text[0] == kCsi ? 1 : 2;  // where the parameters start
+  const size_t start = ParametersStart(text);
   if (start == 2) {
     if (text.size() < 2) return Prefix::kPartial;
     if (text[1] != '[') return Prefix::kNone;
@@ -72,7 +75,7 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
       case Prefix::kPartial:
         break;
       case Prefix::kPosition: {
-        const size_t start = held_[0] == kCsi ? 1 : 2;
+        const size_t start = ParametersStart(held_);
         const size_t semicolon = held_.find(';');
         positions_.push_back({ParseNumber(std::string_view(held_).substr(start, semicolon - start)),
                               ParseNumber(std::string_view(held_).substr(
