@@ -187,23 +187,23 @@ class CommandLineReader {
       case OptionName::kVersion:
         invocation_.action = Invocation::Action::kVersion;
         return true;
-      case OptionName::kCharset:
+      case OptionName::kCharset: {
+        const std::string unsupported = std::string(kUnsupportedCharset) + Quoted(value);
         switch (charset_support_(value)) {
           case charset::SetSupport::kSupported:
             invocation_.charset = value;
             return false;
           case charset::SetSupport::kUnknown:
-            return Fault(std::string(kUnsupportedCharset) + Quoted(value));
+            return Fault(unsupported);
           case charset::SetSupport::kNotOnThisSystem:
-            return Fault(std::string(kUnsupportedCharset) + Quoted(value),
-                         std::string(kNotOnThisSystemBefore) + Quoted(value) +
-                             std::string(kNotOnThisSystemAfter));
+            return Fault(unsupported, std::string(kNotOnThisSystemBefore) + Quoted(value) +
+                                          std::string(kNotOnThisSystemAfter));
           case charset::SetSupport::kAsciiNotOneByte:
-            return Fault(std::string(kUnsupportedCharset) + Quoted(value),
-                         std::string(kAsciiNotOneByteBefore) + Quoted(value) +
-                             std::string(kAsciiNotOneByteAfter));
+            return Fault(unsupported, std::string(kAsciiNotOneByteBefore) + Quoted(value) +
+                                          std::string(kAsciiNotOneByteAfter));
         }
         return false;
+      }
       case OptionName::kAmbiguousWidth:
         return !Chosen(option, value, kWidthChoices, invocation_.ambiguous_width);
       case OptionName::kLineEnd: {
