@@ -3,8 +3,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -33,11 +31,6 @@ std::string ExpectReport(const std::string& output, const std::string& message_u
   EXPECT_TRUE(std::regex_match(*location, std::regex("[0-9A-F]{8}"))) << *location;
   return Cp932("EInOutErrorがモジュール " + TestPlatform().executable_name + " の " + *location +
                " で発生しました。\n" + message_utf8 + ".\r\n");
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 TEST(FailureReportTest, LettersGiveTheReportAndExitCode1) {

@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +33,6 @@ std::vector<std::string> WithArguments(const std::vector<std::string>& arguments
   std::vector<std::string> command = TestPlatform().command;
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
 }
 
 // Every row of the bracket for n is there, and each corner stands in its parent's ┤ column.

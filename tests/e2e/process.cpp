@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace e2e {
@@ -430,6 +431,11 @@ Ending WaitForEnd(int pid, std::chrono::milliseconds timeout) {
   ending.signal = result.signal;
   ending.timed_out = result.timed_out;
   return ending;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout) {

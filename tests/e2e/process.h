@@ -49,6 +49,9 @@ struct RunResult {
 
 RunResult RunCommand(const std::vector<std::string>& command, const RunOptions& options);
 
+// The bytes of a file, whole; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // Runs the command on a pseudo-terminal: returns the master side and the child's process id.
 struct TerminalChild {
   int master = -1;
