@@ -43,6 +43,27 @@ bool IsPlain(unsigned char byte) {
          IsLineEnd(byte);
 }
 
+// A character of a write from `position`: the lead byte carried from the write before
+// (`carried`, -1 for none) with the write's first byte, a lead byte with the byte after it, or a
+// byte alone. `taken` is how many of the write's bytes it takes: 0 for a lead byte that ends the
+// write, whose trail byte comes with the next one.
+struct WriteCharacter {
+  char bytes[2];
+  size_t size;
+  size_t taken;
+  std::string_view View() const { return {bytes, size}; }
+  unsigned char Lead() const { return static_cast<unsigned char>(bytes[0]); }
+  unsigned char Trail() const { return static_cast<unsigned char>(bytes[1]); }
+};
+
+WriteCharacter CharacterAt(const unsigned char* input, size_t size, size_t position, int carried) {
+  const char byte = static_cast<char>(input[position]);
+  if (position == 0 && carried >= 0) return {{static_cast<char>(carried), byte}, 2, 1};
+  if (!kLead[input[position]]) return {{byte, 0}, 1, 1};
+  if (position + 1 == size) return {{byte, 0}, 1, 0};
+  return {{byte, static_cast<char>(input[position + 1])}, 2, 2};
+}
+
 // Eight bytes, the first one lowest.
 uint64_t LoadLittleEndian(const unsigned char* bytes) {
   uint64_t word = 0;
@@ -309,10 +330,10 @@ runtime::WriteOutcome RenderingSink::WriteAtWidth(const char* data, size_t size)
   size_t i = 0;
   if (carried_ >= 0) {
     first_lead_ = std::exchange(carried_, -1);
-    const char character[] = {static_cast<char>(first_lead_), data[0]};
-    const Glyph& glyph = GlyphOf(static_cast<unsigned char>(first_lead_), input[0]);
+    const WriteCharacter character = CharacterAt(input, size, 0, first_lead_);
+    const Glyph& glyph = GlyphOf(character.Lead(), character.Trail());
     if (glyph.size == 0) {
-      ShowNew(std::string_view(character, 2), size - 1);
+      ShowNew(character.View(), size - 1);
     } else {
       Append(std::string_view(glyph.bytes, glyph.size));
       owed_fill_ = glyph.fill;
@@ -348,29 +369,17 @@ size_t RenderingSink::InputShown(const unsigned char* input, size_t written) {
   if (!lead_in_reached_) return 0;
   size_t position = 0;
   while (position < write_size_) {
-    char character[2] = {static_cast<char>(input[position]), 0};
-    size_t length = 1;
-    size_t bytes = 1;
-    if (position == 0 && carried_in) {
-      character[0] = static_cast<char>(first_lead_);
-      character[1] = static_cast<char>(input[0]);
-      bytes = 2;
-    } else if (kLead[input[position]]) {
-      if (position + 1 == write_size_) break;
-      character[1] = static_cast<char>(input[position + 1]);
-      length = bytes = 2;
-    }
-    const std::string_view view(character, bytes);
-    const Glyph& glyph =
-        GlyphOf(static_cast<unsigned char>(character[0]), static_cast<unsigned char>(character[1]));
+    const WriteCharacter character = CharacterAt(input, write_size_, position, first_lead_);
+    if (character.taken == 0) break;
+    const Glyph& glyph = GlyphOf(character.Lead(), character.Trail());
     size_t size = glyph.size;
     size_t fill = glyph.fill;
     if (size == 0) {
-      const Rendering rendering = Render(view);
+      const Rendering rendering = Render(character.View());
       size = rendering.bytes.size();
       fill = rendering.fill;
     }
-    const size_t next = position + length;
+    const size_t next = position + character.taken;
     if (next == write_size_ || IsLineEnd(input[next])) size -= fill;
     if (shown + size > written) break;
     shown += size;
@@ -390,25 +399,13 @@ std::optional<std::pair<size_t, size_t>> RenderingSink::FirstToMeasure(const cha
   const auto* input = reinterpret_cast<const unsigned char*>(data);
   for (size_t position = 0; position < size;) {
     const size_t start = position;
-    char character[2];
-    if (position == 0 && carried_ >= 0) {
-      character[0] = static_cast<char>(carried_);
-      character[1] = data[0];
-      position = 1;
-    } else if (kLead[input[position]] && position + 1 < size) {
-      character[0] = data[position];
-      character[1] = data[position + 1];
-      position += 2;
-    } else {
-      ++position;  // one byte: never of ambiguous width
-      continue;
-    }
-    // Nothing of ambiguous width is kept before the width is measured.
-    if (GlyphOf(static_cast<unsigned char>(character[0]), static_cast<unsigned char>(character[1]))
-            .size != 0) {
-      continue;
-    }
-    const Rendering rendering = Render(std::string_view(character, 2));
+    const WriteCharacter character = CharacterAt(input, size, position, carried_);
+    if (character.taken == 0) break;
+    position += character.taken;
+    // One byte is never of ambiguous width, and nothing of ambiguous width is kept before the
+    // width is measured.
+    if (character.size == 1 || GlyphOf(character.Lead(), character.Trail()).size != 0) continue;
+    const Rendering rendering = Render(character.View());
     if (rendering.code_point && charset::IsAmbiguousWidth(*rendering.code_point)) {
       return std::pair{start, position};
     }
@@ -418,10 +415,9 @@ std::optional<std::pair<size_t, size_t>> RenderingSink::FirstToMeasure(const cha
 
 runtime::WriteOutcome RenderingSink::WriteMeasuring(const char* data, size_t size, size_t start,
                                                     size_t end) {
-  const bool carried_in = end == 1 && carried_ >= 0;
-  const char character[] = {carried_in ? static_cast<char>(carried_) : data[start],
-                            carried_in ? data[0] : data[start + 1]};
-  const std::string_view view(character, 2);
+  const WriteCharacter character =
+      CharacterAt(reinterpret_cast<const unsigned char*>(data), size, start, carried_);
+  const std::string_view view = character.View();
   if (start > 0) {
     const runtime::WriteOutcome before = WriteAtWidth(data, start);
     if (before.error != 0) return before;

@@ -556,6 +556,18 @@ TEST_F(TerminalRenderingTest, ConsoleMeasuresAmbiguousWidthOnTheFirstGlyph) {
     EXPECT_EQ(line.Write(statement.data(), statement.size()).error, 0);
     EXPECT_EQ(line.AmbiguousWidth(), ambiguous_width);
     EXPECT_EQ(line_console->Bytes(), ambiguous_width == 1 ? "：1┌─2│" : "：1┌2│");
+
+    // The first glyph split between two writes is measured once its trail byte comes.
+    auto owned_split = std::make_unique<ConsoleScreen>(ambiguous_width);
+    ConsoleScreen* split_console = owned_split.get();
+    terminal::RenderingSink split(std::move(owned_split), Converter("UTF-8"), 1, split_console);
+    const std::string glyph = Cp932("┌");
+    const std::string first = std::string("1").append(glyph, 0, 1);
+    const std::string second = glyph.substr(1).append("2");
+    EXPECT_EQ(split.Write(first.data(), first.size()).error, 0);
+    EXPECT_EQ(split.Write(second.data(), second.size()).error, 0);
+    EXPECT_EQ(split.AmbiguousWidth(), ambiguous_width);
+    EXPECT_EQ(split_console->Bytes(), ambiguous_width == 1 ? "1┌─2" : "1┌2");
   }
 }
 
