@@ -33,14 +33,12 @@ class TextOutput {
   // stream is one that could not be opened.
   void Close();
 
-  // Whether statements are held back in the buffer (a sink that is open, delivered when full),
-  // so that a bulk writer may fill the buffer directly.
-  bool HoldsStatements() const { return sink_ != nullptr && delivery_ == Delivery::kWhenFull; }
-  // The free part of the buffer, and the count of bytes a bulk writer put there.
+  // The free part of the buffer, and the count of bytes a bulk writer put there: written like
+  // any other, they are dropped with kOutputNotOpenCode by a stream without a sink.
   char* FreeBegin() { return buffer_.get() + used_; }
   char* FreeEnd() { return buffer_.get() + kBufferSize; }
   void Filled(size_t count) {
-    if (count == 0) return;
+    if (count == 0 || !Usable()) return;
     used_ += count;
     bytes_put_ += count;
     last_byte_ = buffer_[used_ - 1];

@@ -16,7 +16,7 @@ struct MemoryRun {
 };
 
 // Runs the whole program on memory streams, the way the console wires them (input tied to
-// output, CR line ends; statement by statement is a console), from a clear pending result,
+// output, CR line ends; delivery of each statement is a console), from a clear pending result,
 // with standard error on `error_sink` when one is given. Returns the exit code.
 int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink,
                        runtime::Delivery delivery = runtime::Delivery::kWhenFull,

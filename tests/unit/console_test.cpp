@@ -149,7 +149,7 @@ TEST(ConsoleTest, FailedDeliveryOnATerminalFailsAtItsCheck) {
       {"a later prompt", "5\n1\n", 100,
        testing_support::CheckAfter(source + "dialogue/dialogue.cpp", "SkipLine(input)")},
       {"a full buffer of rows", "5000\n1\n", 100000,
-       testing_support::CheckAfter(source + "bracket/buffered_drawing.cpp", "output_.Flush()")},
+       testing_support::CheckAfter(source + "bracket/draw_range.cpp", "output_.Flush()")},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.check.empty()) << c.what << ": no such statement in the source";

@@ -71,6 +71,23 @@ INSTANTIATE_TEST_SUITE_P(SmallBrackets, DrawRangeTest,
                                          BracketCase{5, testing_support::kRows5},
                                          BracketCase{6, testing_support::kRows6}));
 
+// A subtree drawn from its own path is the part of the whole bracket below that node.
+TEST(DrawRangeTest, SubtreeFromItsPathIsThatPartOfTheBracket) {
+  const std::string whole = Cp932(testing_support::kRows6);
+  testing_support::MemorySink sink;
+  runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
+  bracket::DrawRange(output, 1, 3, " S", bracket::kLabelWidth);
+  output.Flush();
+  EXPECT_EQ(sink.Bytes(), whole.substr(0, whole.find(Cp932("          ┤"))));
+  testing_support::MemorySink lower;
+  runtime::TextOutput lower_output(&lower, runtime::Delivery::kWhenFull);
+  bracket::DrawRange(lower_output, 4, 6, " L", bracket::kLabelWidth);
+  bracket::DrawRange(lower_output, 4, 5, " LS", bracket::kLabelWidth);
+  lower_output.Flush();
+  const std::string lower_rows = whole.substr(whole.find(Cp932(" LSS")));
+  EXPECT_EQ(lower.Bytes(), lower_rows + lower_rows.substr(0, lower_rows.find(Cp932(" L "))));
+}
+
 TEST(DrawRangeTest, EmptyRangeWritesNothing) {
   for (const int32_t n : {0, -1, INT32_MIN}) EXPECT_EQ(Draw(1, n), "") << n;
 }

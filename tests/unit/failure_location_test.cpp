@@ -58,33 +58,32 @@ TEST(FailureLocationTest, EachKindOfStatementMapsToItsOwnCheck) {
             0);
   const std::string& bytes = normal.Bytes();
   const size_t first_label = bytes.find(" SSS ");
-  const size_t first_corner = bytes.find("\x84\xA1");  // "┌"
+  const size_t pairing = bytes.find("\x84\xA7\r\n");  // "┤"
   ASSERT_NE(first_label, std::string::npos);
-  ASSERT_NE(first_corner, std::string::npos);
+  ASSERT_NE(pairing, std::string::npos);
+  const std::string rows_check =
+      CheckAfter(kSource + "bracket/draw_range.cpp", "runtime::EndWrite(output)");
 
   struct Case {
     const char* statement;
+    std::string input;
     size_t fail_at;
     std::string check;
   };
   const Case cases[] = {
-      {"line end before the prompt", 0,
+      {"line end before the prompt", "5\r\n1\r\n", 0,
        CheckAfter(kSource + "dialogue/dialogue.cpp", "WriteLineEnd")},
-      {"prompt", 2, CheckAfter(kSource + "dialogue/dialogue.cpp", "kPrompt")},
-      {"label", first_label,
-       CheckAfter(kSource + "bracket/row_prefix.cpp", "label_width - length")},
-      {"connector", first_label + 10,
-       CheckAfter(kSource + "bracket/row_prefix.cpp", "kGlyphNoLine : kGlyphLine")},
-      {"corner", first_corner,
-       CheckAfter(kSource + "bracket/row_prefix.cpp", "kGlyphLowerCorner : kGlyphUpperCorner")},
-      {"number", first_corner + 2,
-       CheckAfter(kSource + "bracket/draw_range.cpp", "WriteInteger(output, lo)")},
-      {"pairing", bytes.find("\x84\xA7\r\n"),  // "┤"
-       CheckAfter(kSource + "bracket/draw_range.cpp", "kGlyphPairing")},
+      {"prompt", "5\r\n1\r\n", 2, CheckAfter(kSource + "dialogue/dialogue.cpp", "kPrompt")},
+      // A bracket's rows since the last full buffer are one statement, whichever byte fails.
+      {"first row", "5\r\n1\r\n", first_label, rows_check},
+      {"pairing row", "5\r\n1\r\n", pairing, rows_check},
+      // A full buffer of rows is delivered and checked in the drawing.
+      {"full buffer", "100000\r\n", 100,
+       CheckAfter(kSource + "bracket/draw_range.cpp", "output_.Flush()")},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.check.empty()) << c.statement << ": no such statement in the source";
-    EXPECT_EQ(Mapped(LocationOfFailure("5\r\n1\r\n", c.fail_at)), c.check) << c.statement;
+    EXPECT_EQ(Mapped(LocationOfFailure(c.input, c.fail_at)), c.check) << c.statement;
   }
 }
 

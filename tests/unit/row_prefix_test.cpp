@@ -7,7 +7,6 @@
 
 #include "bracket/glyphs.h"
 #include "cp932.h"
-#include "memory_stream.h"
 
 namespace {
 
@@ -28,10 +27,9 @@ std::string Repeat(std::string_view piece, int count) {
 class RowPrefixTest : public testing::TestWithParam<PrefixCase> {};
 
 TEST_P(RowPrefixTest, WritesLabelConnectorsAndCorner) {
-  testing_support::MemorySink sink;
-  runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  bracket::WriteRowPrefix(output, GetParam().path, GetParam().label_width);
-  EXPECT_EQ(sink.Bytes(), Cp932(GetParam().expected_utf8))
+  bracket::RowPrefix prefix{};
+  bracket::WriteRowPrefix(prefix, GetParam().path, GetParam().label_width);
+  EXPECT_EQ(std::string(prefix.bytes, prefix.size), Cp932(GetParam().expected_utf8))
       << "path: '" << GetParam().path << "', width " << GetParam().label_width;
 }
 

@@ -1,5 +1,6 @@
-// Held output takes whole rows straight into its buffer; a console gets them statement by
-// statement. Both must write the same bytes, across buffer boundaries and at every depth.
+// The rows go straight into the output's buffer, delivered whenever it is full: they must be
+// the rows of the bracket's definition across buffer boundaries, at every depth and label width,
+// and whether the stream delivers each statement or holds them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "bracket/draw_range.h"
 #include "bracket/glyphs.h"
+#include "bracket_rows.h"
+#include "cp932.h"
 #include "memory_stream.h"
 #include "runtime/in_out_error.h"
 #include "runtime/pending_io_result.h"
@@ -24,22 +27,42 @@ std::string Draw(int32_t lo, int32_t hi, Delivery delivery,
   return sink.Bytes();
 }
 
+// The rows of lo..hi by the definition: those of 1..k, k = hi - lo + 1, the same tree, with
+// each entrant's number moved up by lo - 1.
+std::string ExpectedRows(int32_t lo, int32_t hi, int label_width) {
+  const std::string rows = testing_support::BracketRows(hi - lo + 1, label_width);
+  std::string moved;
+  size_t start = 0;
+  while (start < rows.size()) {
+    const size_t end = rows.find("\r\n", start);
+    std::string row = rows.substr(start, end - start);
+    size_t digits = row.size();
+    while (digits > 0 && row[digits - 1] >= '0' && row[digits - 1] <= '9') --digits;
+    if (digits < row.size()) {
+      row = row.substr(0, digits) + std::to_string(std::stoll(row.substr(digits)) + lo - 1);
+    }
+    moved += row + "\r\n";
+    start = end + 2;
+  }
+  return testing_support::Cp932(moved);
+}
+
 struct RangeCase {
   int32_t lo;
   int32_t hi;
 };
 
-class BufferedDrawingTest : public testing::TestWithParam<RangeCase> {};
+class DrawRangeDeliveryTest : public testing::TestWithParam<RangeCase> {};
 
-TEST_P(BufferedDrawingTest, WritesWhatTheStatementsWrite) {
+TEST_P(DrawRangeDeliveryTest, WritesTheRowsOfTheDefinition) {
   const auto [lo, hi] = GetParam();
   const std::string held = Draw(lo, hi, Delivery::kWhenFull);
-  EXPECT_EQ(held, Draw(lo, hi, Delivery::kEachStatement)) << lo << ".." << hi;
-  EXPECT_FALSE(held.empty());
+  EXPECT_TRUE(held == ExpectedRows(lo, hi, bracket::kLabelWidth)) << lo << ".." << hi;
+  EXPECT_TRUE(held == Draw(lo, hi, Delivery::kEachStatement)) << lo << ".." << hi;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Ranges, BufferedDrawingTest,
+    Ranges, DrawRangeDeliveryTest,
     testing::Values(
         // Depth 9 and 10 around labels of 10 and 11 bytes, and numbers that gain a digit.
         RangeCase{1, 512}, RangeCase{1, 513}, RangeCase{1, 1025}, RangeCase{0, 9},
@@ -50,30 +73,34 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{2147480000, 2147483647}, RangeCase{2147483647, 2147483647}));
 
 // Every label width, over brackets whose labels reach it, pass it and stay below it.
-class PaddedBufferedDrawingTest : public testing::TestWithParam<std::tuple<RangeCase, int>> {};
+class PaddedDrawRangeTest : public testing::TestWithParam<std::tuple<RangeCase, int>> {};
 
-TEST_P(PaddedBufferedDrawingTest, WritesWhatTheStatementsWrite) {
+TEST_P(PaddedDrawRangeTest, WritesTheRowsOfTheDefinition) {
   const auto [range, width] = GetParam();
   const std::string held = Draw(range.lo, range.hi, Delivery::kWhenFull, width);
+  EXPECT_TRUE(held == ExpectedRows(range.lo, range.hi, width))
+      << range.lo << ".." << range.hi << " at width " << width;
   EXPECT_TRUE(held == Draw(range.lo, range.hi, Delivery::kEachStatement, width))
       << range.lo << ".." << range.hi << " at width " << width;
-  // The upper half's row: its label filled up to the width, then its corner.
-  const std::string upper_row = "\r\n S" + std::string(static_cast<size_t>(width) - 2, ' ') +
-                                std::string(bracket::kGlyphUpperCorner);
-  EXPECT_NE(held.find(upper_row), std::string::npos) << width;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Widths, PaddedBufferedDrawingTest,
+    Widths, PaddedDrawRangeTest,
     testing::Combine(testing::Values(RangeCase{1, 3}, RangeCase{1, 512}, RangeCase{1, 513},
                                      RangeCase{1, 1024}, RangeCase{1, 1500},
                                      RangeCase{99990, 100010}, RangeCase{1, 70000},
                                      RangeCase{2147480000, 2147483647}),
                      testing::Range(bracket::kLabelWidth, bracket::kMaxLabelWidth + 1)));
 
-// The first rows of the largest bracket reach depth 31, the longest label: both drawings agree
-// on them at every width, across several deliveries.
-TEST(PaddedBufferedDrawingTest, DeepestRowsAgreeAtEveryWidth) {
+std::string Repeat(std::string_view piece, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += piece;
+  return result;
+}
+
+// The first rows of the largest bracket reach depth 31, the longest label, at every width,
+// across several deliveries.
+TEST(PaddedDrawRangeTest, DeepestRowsAtEveryWidth) {
   const size_t limit = 3 * runtime::TextOutput::kBufferSize + 17;
   for (int width = bracket::kLabelWidth; width <= bracket::kMaxLabelWidth; ++width) {
     std::string bytes[2];
@@ -87,15 +114,15 @@ TEST(PaddedBufferedDrawingTest, DeepestRowsAgreeAtEveryWidth) {
     }
     EXPECT_EQ(bytes[0].size(), limit);
     EXPECT_TRUE(bytes[0] == bytes[1]) << "width " << width;
-    // The 32-byte label, followed by a space only where the width passes it.
-    EXPECT_EQ(bytes[0].substr(0, 33),
-              " " + std::string(31, 'S') +
-                  std::string(width > 32 ? " " : bracket::kGlyphNoLine.substr(0, 1)))
-        << width;
+    // The 32-byte label, a space only where the width passes it, and the connector columns.
+    const std::string first_row =
+        testing_support::Cp932(" " + std::string(31, 'S') + std::string(width > 32 ? " " : "") +
+                               Repeat("：", 30) + "┌1\r\n");
+    EXPECT_EQ(bytes[0].substr(0, first_row.size()), first_row) << width;
   }
 }
 
-TEST(BufferedDrawingTest, FailedDeliveryKeepsEveryByteBeforeIt) {
+TEST(DrawRangeDeliveryTest, FailedDeliveryKeepsEveryByteBeforeIt) {
   const std::string full = Draw(1, 20000, Delivery::kWhenFull);
   ASSERT_GT(full.size(), 3 * runtime::TextOutput::kBufferSize);
   for (const size_t limit :
@@ -110,6 +137,22 @@ TEST(BufferedDrawingTest, FailedDeliveryKeepsEveryByteBeforeIt) {
         << limit;
     EXPECT_EQ(sink.Bytes(), full.substr(0, limit));
     EXPECT_EQ(sink.FailedWrites(), 1u) << "raised at the first failed delivery";
+  }
+}
+
+// A stream that could not be opened fails the drawing with 103 at its first full buffer, or at
+// the end of a small bracket, and is sent nothing.
+TEST(DrawRangeDeliveryTest, OutputNotOpenFailsWith103) {
+  for (const int32_t n : {1, 5, 100000}) {
+    runtime::TakeIoResult();
+    runtime::TextOutput output(nullptr, Delivery::kWhenFull);
+    try {
+      bracket::DrawRange(output, 1, n, " ", bracket::kLabelWidth);
+      ADD_FAILURE() << "no failure for " << n;
+    } catch (const runtime::EInOutError& failure) {
+      EXPECT_EQ(failure.ErrorCode(), 103) << n;
+    }
+    EXPECT_EQ(output.BytesPut(), 0u) << n;
   }
 }
 
