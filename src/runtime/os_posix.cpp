@@ -1,6 +1,5 @@
 // The POSIX backend: file descriptors 0, 1 and 2, errno codes and /proc/self/exe.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "charset/iconv_conversion_posix.h"
 #include "runtime/byte_stream.h"
+#include "runtime/descriptor_stream_posix.h"
 #include "runtime/os.h"
 #include "runtime/text_input.h"
 
@@ -40,69 +40,6 @@ void WidenPipe(int fd) {
   (void)fd;
 #endif
 }
-
-// Waits until a descriptor handed over non-blocking is ready again.
-void AwaitReady(int fd, short events) {
-  pollfd entry{fd, events, 0};
-  while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-class DescriptorSource : public ByteSource {
- public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
-  ReadOutcome Read(char* data, size_t capacity) override {
-    for (;;) {
-      const ssize_t count = read(fd_, data, capacity);
-      if (count >= 0) return {static_cast<size_t>(count), 0};
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        AwaitReady(fd_, POLLIN);
-        continue;
-      }
-      return {0, errno};
-    }
-  }
-  // A hang-up or an error is there to be had as well as a byte.
-  bool Ready() override {
-    pollfd entry{fd_, POLLIN, 0};
-    int ready = 0;
-    while ((ready = poll(&entry, 1, 0)) < 0 && errno == EINTR) {
-    }
-    return ready != 0;
-  }
-
- private:
-  int fd_;
-};
-
-class DescriptorSink : public ByteSink {
- public:
-  explicit DescriptorSink(int fd) : fd_(fd) {}
-  WriteOutcome Write(const char* data, size_t size) override {
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t count = write(fd_, data + done, size - done);
-      if (count > 0) {
-        done += static_cast<size_t>(count);
-        continue;
-      }
-      if (count == 0) return {done, EIO};
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        AwaitReady(fd_, POLLOUT);
-        continue;
-      }
-      return {done, errno};
-    }
-    return {done, 0};
-  }
-  // Not retried on EINTR: the descriptor is gone either way.
-  int32_t Close() override { return close(fd_) == 0 ? 0 : errno; }
-
- private:
-  int fd_;
-};
 
 // The characters of a name that is valid UTF-8, each as its bytes; nothing when it is not.
 std::optional<std::vector<std::string_view>> Utf8Characters(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/charset_name.h"
 #include "charset/known_charsets.h"
 #include "runtime/lf_line_end_sink.h"
 #include "runtime/os.h"
@@ -31,11 +32,15 @@ class ShownSets {
   explicit ShownSets(const Request& request) : request_(request) {}
 
   std::shared_ptr<charset::CodePageConverter> For(bool is_terminal) {
-    if (!request_.charset.empty()) return request_.converter;
+    if (!request_.charset.empty()) {
+      decodes_utf8_ = NamesUtf8(request_.charset);
+      return request_.converter;
+    }
     if (!is_terminal) return nullptr;
     if (!terminal_read_) {
       terminal_read_ = true;
       const std::string name = TerminalCharsetName();
+      decodes_utf8_ = NamesUtf8(name);
       if (name.empty()) {
         terminal_ = charset::OpenConverter("ASCII");
         utf8_ = charset::OpenConverter("UTF-8");
@@ -50,10 +55,18 @@ class ShownSets {
   // The set a terminal takes once it is known to decode UTF-8, once For has read the terminal's
   // own; null where its set is known.
   std::shared_ptr<charset::CodePageConverter> Utf8ToLearn() const { return utf8_; }
+  // Whether a terminal is taken to decode UTF-8 from the start, once For has read its set: the
+  // set asked for, else its locale's, is UTF-8.
+  bool DecodesUtf8() const { return decodes_utf8_; }
 
  private:
+  static bool NamesUtf8(std::string_view name) {
+    return charset::ComparableCharsetName(name) == "UTF8";
+  }
+
   const Request& request_;
   bool terminal_read_ = false;
+  bool decodes_utf8_ = false;
   std::shared_ptr<charset::CodePageConverter> terminal_;
   std::shared_ptr<charset::CodePageConverter> utf8_;
 };
@@ -161,7 +174,7 @@ Streams OpenStreams(const Request& request) {
       if (sink != nullptr) sinks.push_back(sink);
     }
     auto probe = std::make_unique<TerminalProbe>(std::move(asker), glyph, std::move(sinks),
-                                                 sets.Utf8ToLearn());
+                                                 sets.Utf8ToLearn(), sets.DecodesUtf8());
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
     if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace terminal {
@@ -9,51 +10,66 @@ namespace {
 
 constexpr char kEscape = '\x1b';
 // The control sequence introducer in its 8-bit form, which a terminal set to send 8-bit
-// controls answers with in place of ESC [.
+// controls answers with in place of ESC [; a terminal that decodes UTF-8 may send it as its
+// UTF-8, C2 9B.
 constexpr char kCsi = '\x9b';
-// No answer has longer numbers; a longer run is not an answer and is given back.
-constexpr size_t kMaxDigits = 9;
+constexpr char kUtf8Lead = '\xc2';
+// Longer than any answer a terminal sends, however many attributes it reports; a longer run is
+// not an answer and is given back.
+constexpr size_t kLongestAnswer = 256;
+constexpr size_t kNoIntroducer = std::string_view::npos;
 
 bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
-// Where the parameters of a sequence begin: after the introducer, one byte or ESC [.
-size_t ParametersStart(std::string_view sequence) { return sequence[0] == kCsi ? 1 : 2; }
+// How long the introducer is that a sequence starts with: ESC [, 0x9B or C2 9B; 0 while the
+// bytes are the start of one, kNoIntroducer when they start none.
+size_t IntroducerLength(std::string_view sequence) {
+  if (sequence[0] == kCsi) return 1;
+  if (sequence.size() < 2) return 0;
+  const char second = sequence[0] == kEscape ? '[' : kCsi;
+  return sequence[1] == second ? 2 : kNoIntroducer;
+}
 
+// The number's value; one too long for an int is the largest.
 int ParseNumber(std::string_view digits) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
   int value = 0;
-  for (const char digit : digits) value = value * 10 + (digit - '0');
+  for (const char digit : digits) {
+    const int next = digit - '0';
+    value = value > (kLargest - next) / 10 ? kLargest : value * 10 + next;
+  }
   return value;
 }
 
 }  // namespace
 
-// CSI digits ; digits R, or CSI ? (digits and ;)* c, or a prefix of either; CSI is ESC [ or
-// its 8-bit form.
+bool AnswerReader::StartsAnAnswer(char byte) const {
+  return byte == kEscape || byte == kCsi || (utf8_introducer_ && byte == kUtf8Lead);
+}
+
+// CSI digits ; digits R, or CSI ? (digits and ;)* c, or a prefix of either, at most
+// kLongestAnswer bytes in all; CSI is ESC [, its 8-bit form or that form's UTF-8.
 AnswerReader::Prefix AnswerReader::Classify() const {
   const std::string_view text = held_;
-  const size_t start = ParametersStart(text);
-  if (start == 2) {
-    if (text.size() < 2) return Prefix::kPartial;
-    if (text[1] != '[') return Prefix::kNone;
-  }
-  if (text.size() == start) return Prefix::kPartial;
+  if (text.size() > kLongestAnswer) return Prefix::kNone;
+  const size_t start = IntroducerLength(text);
+  if (start == kNoIntroducer) return Prefix::kNone;
+  if (start == 0 || text.size() == start) return Prefix::kPartial;
   if (text[start] == '?') {
     for (size_t i = start + 1; i < text.size(); ++i) {
       if (text[i] == 'c') return i + 1 == text.size() ? Prefix::kAttributes : Prefix::kNone;
       if (!IsDigit(text[i]) && text[i] != ';') return Prefix::kNone;
     }
-    return text.size() <= start + 1 + 4 * kMaxDigits ? Prefix::kPartial : Prefix::kNone;
+    return Prefix::kPartial;
   }
   size_t i = start;
-  size_t row_digits = 0;
-  while (i < text.size() && IsDigit(text[i]) && row_digits < kMaxDigits) ++i, ++row_digits;
-  if (i == text.size()) return row_digits > 0 ? Prefix::kPartial : Prefix::kNone;
-  if (row_digits == 0 || text[i] != ';') return Prefix::kNone;
-  ++i;
-  size_t column_digits = 0;
-  while (i < text.size() && IsDigit(text[i]) && column_digits < kMaxDigits) ++i, ++column_digits;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  if (i == text.size()) return i > start ? Prefix::kPartial : Prefix::kNone;
+  if (i == start || text[i] != ';') return Prefix::kNone;
+  const size_t column_start = ++i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
   if (i == text.size()) return Prefix::kPartial;
-  if (column_digits == 0 || text[i] != 'R' || i + 1 != text.size()) return Prefix::kNone;
+  if (i == column_start || text[i] != 'R' || i + 1 != text.size()) return Prefix::kNone;
   return Prefix::kPosition;
 }
 
@@ -63,7 +79,7 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
   while (next < pending.size()) {
     const char byte = pending[next++];
     if (held_.empty()) {
-      if (byte == kEscape || byte == kCsi) {
+      if (StartsAnAnswer(byte)) {
         held_ = byte;
       } else {
         other += byte;
@@ -75,7 +91,7 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
       case Prefix::kPartial:
         break;
       case Prefix::kPosition: {
-        const size_t start = ParametersStart(held_);
+        const size_t start = IntroducerLength(held_);
         const size_t semicolon = held_.find(';');
         positions_.push_back({ParseNumber(std::string_view(held_).substr(start, semicolon - start)),
                               ParseNumber(std::string_view(held_).substr(
@@ -90,8 +106,8 @@ void AnswerReader::Take(std::string_view bytes, std::string& other) {
         held_.clear();
         break;
       case Prefix::kNone:
-        // The introducer was typed; what followed it is looked at again, for it may start an
-        // answer.
+        // The introducer's first byte was typed (a C2 the lead byte of a character); what
+        // followed it is looked at again, for it may start an answer.
         other += held_[0];
         pending = held_.substr(1) + pending.substr(next);
         next = 0;

@@ -8,15 +8,23 @@
 namespace terminal {
 
 // Picks a terminal's answers out of the bytes it sends: cursor positions (ESC [ row ; column R)
-// and the primary device attributes (ESC [ ? ... c), each also with the 8-bit introducer 0x9B
-// in place of ESC [. Every other byte is given back unchanged and in order, for it is input that
-// was typed.
+// and the primary device attributes (ESC [ ? digits and semicolons c, of any length), each also
+// with the 8-bit introducer 0x9B in place of ESC [, and, where the terminal decodes UTF-8, with
+// that introducer's UTF-8, C2 9B. Every other byte is given back unchanged and in order, for it
+// is input that was typed. An answer is at most 256 bytes long.
 class AnswerReader {
  public:
+  // A number too long for an int is the largest int: a place past any margin.
   struct Position {
     int row;
     int column;
   };
+
+  // `utf8_introducer`: whether C2 9B introduces an answer too, as it does from a terminal that
+  // decodes UTF-8 and sends 8-bit controls. Elsewhere a C2 is a typed character's.
+  explicit AnswerReader(bool utf8_introducer = false) : utf8_introducer_(utf8_introducer) {}
+  // For the bytes taken from now on.
+  void SetUtf8Introducer(bool utf8_introducer) { utf8_introducer_ = utf8_introducer; }
 
   // Takes bytes as they arrive; appends those that are not part of an answer to `other`. Bytes
   // that may still become an answer are held until the next call decides.
@@ -33,7 +41,9 @@ class AnswerReader {
  private:
   enum class Prefix { kNone, kPartial, kPosition, kAttributes };
   Prefix Classify() const;
+  bool StartsAnAnswer(char byte) const;
 
+  bool utf8_introducer_;
   std::string held_;
   std::vector<Position> positions_;
   bool attributes_seen_ = false;
@@ -45,9 +55,11 @@ class AnswerReader {
 class OwedAnswers {
  public:
   // Owes `count` answers more. `reader` read the terminal's bytes until now and may hold the
-  // start of the next answer; it reads on from there.
+  // start of the next answer; it reads on from there, by its rule for C2 9B.
   void Add(int count, AnswerReader reader);
   int Count() const { return count_; }
+  // Whether C2 9B introduces a late answer too, as for AnswerReader; for the bytes from now on.
+  void SetUtf8Introducer(bool utf8_introducer) { reader_.SetUtf8Introducer(utf8_introducer); }
   // Takes the terminal's bytes as they come; appends all but the answers owed to `input`.
   void Take(std::string_view bytes, std::string& input);
   // At the end of the terminal's input: what was held as the start of an answer was typed.

@@ -49,24 +49,25 @@ constexpr std::string_view kUtf8Probe = "\xC3\xA4";  // "ä"
 // Whether a glyph written at `position` leaves the cursor where its width shows: its two
 // columns and the one after them on the line. A terminal that tells no width passes.
 bool FitsBeforeTheMargin(const AnswerReader::Position& position, int columns) {
-  return columns == 0 || position.column + 2 <= columns;
+  return columns == 0 || position.column <= columns - 2;
 }
 
 // Whether the probe character moved the cursor exactly one column on its row.
 bool MovedOne(const std::vector<AnswerReader::Position>& positions) {
-  return positions[1].row == positions[0].row && positions[1].column == positions[0].column + 1;
+  return positions[1].row == positions[0].row && positions[1].column - positions[0].column == 1;
 }
 
 }  // namespace
 
 TerminalProbe::TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view glyph,
                              std::vector<RenderingSink*> sinks,
-                             std::shared_ptr<charset::CodePageConverter> utf8)
+                             std::shared_ptr<charset::CodePageConverter> utf8, bool decodes_utf8)
     : asker_(std::move(asker)),
       request_(Request(glyph)),
       sinks_(std::move(sinks)),
       utf8_(std::move(utf8)),
-      set_asked_(utf8_ != nullptr) {}
+      set_asked_(utf8_ != nullptr),
+      decodes_utf8_(decodes_utf8) {}
 
 void TerminalProbe::Learn(ProbeReply& reply) {
   const std::vector<AnswerReader::Position>& positions = reply.answers.Positions();
@@ -83,6 +84,7 @@ void TerminalProbe::Learn(ProbeReply& reply) {
       for (RenderingSink* sink : sinks_) sink->SetCharset(utf8_);
       set_asked_ = false;
       to_ask_ = true;
+      decodes_utf8_ = true;
     }
   } else if (shown) {
     for (RenderingSink* sink : sinks_) sink->SetAmbiguousWidth(MovedColumns(positions));
@@ -91,19 +93,23 @@ void TerminalProbe::Learn(ProbeReply& reply) {
                    (reply.answers.AttributesSeen() ? 1 : 0);
   if (owed == 0) reply.answers.Release(reply.keys);
   owed_.Add(owed, std::move(reply.answers));
+  // Answers still owed to a question asked before the terminal was found to decode UTF-8 may
+  // come so introduced too.
+  owed_.SetUtf8Introducer(decodes_utf8_);
 }
 
 bool TerminalProbe::Ask() {
   if (!to_ask_ || owed_.Count() > 0) return false;
   const bool set_asked = set_asked_;
   const std::string request = set_asked ? Request(kUtf8Probe) : request_;
-  std::optional<ProbeReply> reply = asker_->TryNow(request, Erase);
+  std::optional<ProbeReply> reply = asker_->TryNow(request, AnswerReader(decodes_utf8_), Erase);
   if (!reply) return false;
   Learn(*reply);
   std::string keys = std::move(reply->keys);
   // A terminal just found to decode UTF-8 is asked the glyph straight away.
   if (set_asked && !set_asked_ && owed_.Count() == 0) {
-    if (std::optional<ProbeReply> glyph_reply = asker_->TryNow(request_, Erase)) {
+    if (std::optional<ProbeReply> glyph_reply =
+            asker_->TryNow(request_, AnswerReader(decodes_utf8_), Erase)) {
       Learn(*glyph_reply);
       keys += glyph_reply->keys;
       reply->editing = glyph_reply->editing;

@@ -25,14 +25,19 @@ namespace terminal {
 // UTF-8: "ä" between two cursor-position requests moves a UTF-8 terminal's cursor exactly one
 // column, an 8-bit one's two or three. Only then do its sinks take UTF-8, and the glyph is asked;
 // a terminal that answers otherwise, or not at all, keeps the set its sinks have for the run.
+//
+// Its answers may come introduced by C2 9B (the UTF-8 of the 8-bit introducer) where the
+// terminal is taken to decode UTF-8: its locale says so, or it has answered so. Elsewhere a C2 is
+// typed, the first byte of a character in the terminal's set.
 class TerminalProbe {
  public:
   // `glyph` is the probe glyph in the terminal's set; `sinks` outlive the probe. `utf8`, when
   // set, is the set the sinks take once the terminal is known to decode UTF-8, whose glyph
-  // `glyph` is.
+  // `glyph` is. `decodes_utf8`: whether the terminal is taken to decode UTF-8 from the start.
   TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view glyph,
                 std::vector<RenderingSink*> sinks,
-                std::shared_ptr<charset::CodePageConverter> utf8 = nullptr);
+                std::shared_ptr<charset::CodePageConverter> utf8 = nullptr,
+                bool decodes_utf8 = false);
 
   // Asks now, when the terminal is still to be asked and owes no answer; whether it asked.
   bool Ask();
@@ -63,6 +68,7 @@ class TerminalProbe {
   bool to_ask_ = true;  // until it has measured, or the glyph's place was no reason to ask again
   bool met_margin_ = false;  // whether a question met the right margin, which is asked again once
   bool cursor_inside_a_line_ = false;
+  bool decodes_utf8_;  // whether C2 9B introduces its answers
   OwedAnswers owed_;
   // Typed during the probe, as canonical mode gives it: finished lines, the open one, the end.
   std::string finished_;

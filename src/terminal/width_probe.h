@@ -30,12 +30,14 @@ using AfterAnswers = std::function<std::string(const AnswerReader& answers)>;
 class WidthProbe {
  public:
   virtual ~WidthProbe() = default;
-  // Writes `request`, reads until its last answer comes or the time is up, and writes what
-  // `after` gives for the answers, all before a signal held meanwhile acts. Nothing, changing
-  // nothing, while something typed waits to be read there (a whole line or an end of file; in a
-  // run that does not read the terminal, any key) or the program is not in the terminal's
-  // foreground: the next try may ask.
-  virtual std::optional<ProbeReply> TryNow(std::string_view request, const AfterAnswers& after) = 0;
+  // Writes `request`, reads until its last answer comes or the time is up, with `answers` (a
+  // reader that has read nothing, by the rule for C2 9B the terminal is taken to follow), and
+  // writes what `after` gives for the answers, all before a signal held meanwhile acts.
+  // Nothing, changing nothing, while something typed waits to be read there (a whole line or an
+  // end of file; in a run that does not read the terminal, any key) or the program is not in
+  // the terminal's foreground: the next try may ask.
+  virtual std::optional<ProbeReply> TryNow(std::string_view request, AnswerReader answers,
+                                           const AfterAnswers& after) = 0;
   // Whether the terminal asked is the program's standard input.
   virtual bool AsksInput() const = 0;
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "terminal/answer_wait.h"
 #include "terminal/line_editor.h"
@@ -149,7 +150,8 @@ class PosixWidthProbe : public WidthProbe {
 
   bool AsksInput() const override { return asks_input_; }
 
-  std::optional<ProbeReply> TryNow(std::string_view request, const AfterAnswers& after) override {
+  std::optional<ProbeReply> TryNow(std::string_view request, AnswerReader answers,
+                                   const AfterAnswers& after) override {
     if (!ForegroundOf(fd_)) return std::nullopt;
     HeldTerminal held(fd_);
     termios settings{};
@@ -166,6 +168,7 @@ class PosixWidthProbe : public WidthProbe {
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
     ProbeReply reply;
+    reply.answers = std::move(answers);
     const bool sent = WriteAll(STDOUT_FILENO, request);
     if (sent) Await(held, reply);
     held.Restore();

@@ -417,36 +417,53 @@ TEST_F(ProbeTest, LateAnswerIsDropped) {
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
-// Answers in 8-bit form (0x9B in place of ESC [), from a terminal set to send 8-bit controls,
-// are answers too: on time they end the wait and tell the width, late they are dropped; never
-// input.
-TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
-  const std::string positions =
-      "\x9b"
-      "3;1R\x9b"
-      "3;3R";
-  const std::string attributes = "\x9b?62;22c";
+// Answers in every form a terminal sends are answers: in 8-bit form (0x9B in place of ESC [),
+// from a terminal set to send 8-bit controls; with that introducer in UTF-8 (C2 9B), from one that
+// decodes UTF-8 as its locale says; device attributes however many a terminal reports. On time
+// they end the wait and tell the width, late they are dropped; never input.
+TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
+  struct Form {
+    const char* name;
+    std::string positions;
+    std::string attributes;
+  };
+  const Form forms[] = {
+      {"8-bit",
+       "\x9b"
+       "3;1R\x9b"
+       "3;3R",
+       "\x9b?62;22c"},
+      {"8-bit in UTF-8",
+       "\xc2\x9b"
+       "3;1R\xc2\x9b"
+       "3;3R",
+       "\xc2\x9b?62;22c"},
+      {"many attributes", "\x1b[3;1R\x1b[3;3R", "\x1b[?65;1;2;6;9;15;16;17;18;21;22;28;29;11c"},
+  };
   const std::string wide_rows2 = WideRows(2);
-  for (const bool late : {false, true}) {
-    Start(/*echo=*/true);
-    AwaitProbe();
-    const auto start = Clock::now();
-    if (late) {
-      Expect(kProbeErased + kAsk);
-      TypeWhenRead(positions);
-      Type(child_.master, attributes + "2\r");
-      Expect(Echoed(positions + attributes + "2\r") + kShownRows2 + kAsk);
-    } else {
-      // A line typed amid them is the dialogue's, and stands after its prompt.
-      Type(child_.master, positions + "2\r" + attributes);
-      Expect(kProbeErased + kAsk + "2\r\n" + wide_rows2 + kAsk);
-      EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
+  for (const Form& form : forms) {
+    for (const bool late : {false, true}) {
+      SCOPED_TRACE(std::string(form.name) + (late ? ", late" : ", on time"));
+      Start(/*echo=*/true);
+      AwaitProbe();
+      const auto start = Clock::now();
+      if (late) {
+        Expect(kProbeErased + kAsk);
+        TypeWhenRead(form.positions);
+        Type(child_.master, form.attributes + "2\r");
+        Expect(Echoed(form.positions + form.attributes + "2\r") + kShownRows2 + kAsk);
+      } else {
+        // A line typed amid them is the dialogue's, and stands after its prompt.
+        Type(child_.master, form.positions + "2\r" + form.attributes);
+        Expect(kProbeErased + kAsk + "2\r\n" + wide_rows2 + kAsk);
+        EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
+      }
+      TypeWhenRead("1\r");
+      Expect(Echoed("1\r") + (late ? kRows1 : WideRows(1)));
+      EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+      close(child_.master);
+      child_.master = -1;
     }
-    TypeWhenRead("1\r");
-    Expect(Echoed("1\r") + (late ? kRows1 : WideRows(1)));
-    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0) << (late ? "late" : "on time");
-    close(child_.master);
-    child_.master = -1;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -27,10 +28,26 @@ struct AnswerCase {
   std::string typed;  // what is given back as typed input
   std::vector<AnswerReader::Position> positions;
   bool attributes;
+  bool utf8_introducer = false;  // C2 9B introduces an answer too
 };
+
+constexpr int kLargest = std::numeric_limits<int>::max();
+// The device attributes of a terminal that reports many, 41 bytes with ESC [.
+const std::string kLongAttributes = "\x1b[?65;1;2;6;9;15;16;17;18;21;22;28;29;11c";
+// Attributes answers of `size` bytes in all, with ESC [.
+std::string AttributesOfSize(size_t size) {
+  std::string answer = "\x1b[?";
+  while (answer.size() < size - 1) answer += answer.size() % 2 == 0 ? "1" : ";";
+  return answer + "c";
+}
+// A cursor position whose row alone is longer than any answer.
+const std::string kLongRow = std::string("\x1b[") + std::string(300, '1') + ";1R";
+// C2 9B, the UTF-8 of the 8-bit introducer.
+const std::string kUtf8Csi = "\xc2\x9b";
 
 // Every split of the bytes gives the same: answers picked out, every other byte given back.
 TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
+  ASSERT_EQ(kLongAttributes.size(), 41u);
   const AnswerCase cases[] = {
       {"Narrow", "\x1b[3;1R\x1b[3;2R\x1b[?62;22c", "", {{3, 1}, {3, 2}}, true},
       {"TypedAround", "5\n\x1b[12;40Rx\x1b[?1;2c1\n", "5\nx1\n", {{12, 40}}, true},
@@ -44,8 +61,22 @@ TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
       {"EscapeThenAnswer", "\x1b\x1b[1;1R", "\x1b", {{1, 1}}, false},
       {"NotAnAnswer", "\x1b[1;2X\x1b[A", "\x1b[1;2X\x1b[A", {}, false},
       {"NoRow", "\x1b[;5R", "\x1b[;5R", {}, false},
-      {"LongNumber", "\x1b[1234567890;1R", "\x1b[1234567890;1R", {}, false},
+      // A number too long for an int is at the margin, past every column.
+      {"TenDigits", "\x1b[1234567890;1R", "", {{1234567890, 1}}, false},
+      {"LongNumber", "\x1b[21474836470;1R", "", {{kLargest, 1}}, false},
+      {"LongestNumbers",
+       "\x1b[2147483647;99999999999999999999999R",
+       "",
+       {{kLargest, kLargest}},
+       false},
+      {"LongNumberAfterZeros", "\x1b[0000000000012;0R", "", {{12, 0}}, false},
       {"AttributesOnly", "\x1b[?c", "", {}, true},
+      // However many attributes a terminal reports.
+      {"LongAttributes", kLongAttributes, "", {}, true},
+      {"LongAttributesTypedAround", "5" + kLongAttributes + "\n", "5\n", {}, true},
+      {"LongestAnswer", AttributesOfSize(256), "", {}, true},
+      {"LongerThanAnyAnswer", AttributesOfSize(257), AttributesOfSize(257), {}, false},
+      {"LongerThanAnyPosition", kLongRow, kLongRow, {}, false},
       // From a terminal set to send 8-bit controls: 0x9B in place of ESC [.
       {"EightBit",
        "\x9b"
@@ -73,10 +104,39 @@ TEST(AnswerReaderTest, PicksOutAnswersInAnyPieces) {
        "\x9b",
        {{1, 1}},
        false},
+      {"EightBitLongAttributes", std::string("\x9b") + kLongAttributes.substr(2), "", {}, true},
+      // From a terminal that decodes UTF-8 and sends 8-bit controls: C2 9B, where that counts.
+      {"Utf8EightBit",
+       kUtf8Csi + "3;1R" + kUtf8Csi + "3;2R" + kUtf8Csi + "?62;22c",
+       "",
+       {{3, 1}, {3, 2}},
+       true,
+       true},
+      {"Utf8EightBitLongAttributes", kUtf8Csi + kLongAttributes.substr(2), "", {}, true, true},
+      // Elsewhere the C2 is typed, and 0x9B alone introduces the answer.
+      {"Utf8EightBitWhereItDoesNotCount",
+       kUtf8Csi + "3;1R" + kUtf8Csi + "?62;22c",
+       "\xc2\xc2",
+       {{3, 1}},
+       true},
+      // A C2 that starts no answer is the lead byte of a typed character, given back as it came.
+      {"TypedCharactersAround",
+       "\xc2\xa2" + kUtf8Csi + "12;40R\xc3\xa4\xc2\xc2\x9b?1c\xc2",
+       "\xc2\xa2\xc3\xa4\xc2\xc2",
+       {{12, 40}},
+       true,
+       true},
+      {"LeadThenEscapeAnswer", "\xc2\x1b[1;1R", "\xc2", {{1, 1}}, false, true},
+      {"LoneUtf8EightBit",
+       kUtf8Csi + "5\n" + kUtf8Csi + "[1;1R",
+       kUtf8Csi + "5\n" + kUtf8Csi + "[1;1R",
+       {},
+       false,
+       true},
   };
   for (const AnswerCase& c : cases) {
     for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
-      AnswerReader reader;
+      AnswerReader reader(c.utf8_introducer);
       std::string typed;
       reader.Take(c.bytes.substr(0, cut), typed);
       reader.Take(c.bytes.substr(cut), typed);
@@ -130,7 +190,7 @@ class RepliesInTurn : public terminal::WidthProbe {
         asked_(asked),
         requests_(requests),
         written_after_(written_after) {}
-  std::optional<terminal::ProbeReply> TryNow(std::string_view request,
+  std::optional<terminal::ProbeReply> TryNow(std::string_view request, AnswerReader answers,
                                              const terminal::AfterAnswers& after) override {
     EXPECT_EQ(request.substr(request.size() - 3), "\x1b[c") << "the attributes asked for last";
     if (asked_ != nullptr) ++*asked_;
@@ -138,6 +198,7 @@ class RepliesInTurn : public terminal::WidthProbe {
     if (next_ == replies_.size()) return std::nullopt;
     const Reply& given = replies_[next_++];
     terminal::ProbeReply reply;
+    reply.answers = std::move(answers);
     reply.editing.end_of_file = 0x04;
     reply.columns = given.columns;
     reply.answers.Take(given.sent, reply.keys);
@@ -157,29 +218,47 @@ class RepliesInTurn : public terminal::WidthProbe {
 const std::string kNarrowAnswers = "\x1b[3;1R\x1b[3;2R\x1b[?62c";
 
 // The probe over those replies, asked once as the streams open it.
+// `decodes_utf8` as the probe takes it.
 std::unique_ptr<terminal::TerminalProbe> AskedProbe(std::vector<RepliesInTurn::Reply> replies,
                                                     int* asked = nullptr,
-                                                    terminal::RenderingSink* sink = nullptr) {
+                                                    terminal::RenderingSink* sink = nullptr,
+                                                    bool decodes_utf8 = false) {
   std::vector<terminal::RenderingSink*> sinks;
   if (sink != nullptr) sinks.push_back(sink);
   auto probe = std::make_unique<terminal::TerminalProbe>(
-      std::make_unique<RepliesInTurn>(std::move(replies), asked), "+", std::move(sinks));
+      std::make_unique<RepliesInTurn>(std::move(replies), asked), "+", std::move(sinks), nullptr,
+      decodes_utf8);
   EXPECT_TRUE(probe->Ask());
   return probe;
 }
 
 // The input after a probe: what was typed during it first (finished lines, then the open line
 // in reads of its own, then the end if it came), then the terminal's, from which only the
-// answers still owed are dropped; a held escape is given back at the end.
+// answers still owed are dropped; a held escape is given back at the end. Where nothing is
+// owed, what the probe held as the start of an answer was typed, and comes in its place.
 TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDropped) {
   struct Case {
     const char* name;
     std::string sent;  // during the probe's wait
     std::string terminal;
     std::string read;
+    bool decodes_utf8 = false;
   };
+  const std::string utf8_answers = kUtf8Csi + "3;1R" + kUtf8Csi + "3;2R" + kUtf8Csi + "?62c";
   const Case cases[] = {
       {"all answered", "5\n" + kNarrowAnswers, "1R2\n\x1b[?62c\x1b", "5\n1R2\n\x1b[?62c\x1b"},
+      // Escape typed right after the last answer, in the same read.
+      {"escape after the answers", "5\n" + kNarrowAnswers + "\x1b", "x\n", "5\n|\x1bx\n"},
+      {"lead byte after the answers", kNarrowAnswers + "\xc2", "\xa2\n", "|\xc2\xa2\n", true},
+      {"long attributes", "5\n\x1b[3;1R\x1b[3;2R" + kLongAttributes, "2\n", "5\n2\n"},
+      // From a terminal taken to decode UTF-8, answers introduced by C2 9B, on time or late.
+      {"C2 9B", "5\n" + utf8_answers, "2\n", "5\n2\n", true},
+      {"C2 9B owed", "5\n" + kUtf8Csi + "3;1R" + kUtf8Csi + "3;", "2R\xc2\xa2" + kUtf8Csi + "?62c",
+       "5\n\xc2\xa2", true},
+      // Elsewhere only ESC [ and 0x9B introduce them, and the C2 is typed.
+      {"C2 9B where it does not count", utf8_answers, "2\n",
+       "|\xc2\xc2\xc2"
+       "2\n"},
       // An answer cut off: all three owed.
       {"all owed", "5\n\x1b[3;", "1R2\n\x1b[?62c\x1b", "5\n2\n\x1b"},
       // Once the owed answers have come, answer-shaped input passes.
@@ -189,7 +268,8 @@ TEST(ProbedTerminalSourceTest, TypedDuringTheProbeFirstThenOnlyOwedAnswersDroppe
   };
   for (const Case& c : cases) {
     terminal::ProbedTerminalSource source(
-        std::make_unique<testing_support::MemorySource>(c.terminal), AskedProbe({{c.sent}}));
+        std::make_unique<testing_support::MemorySource>(c.terminal),
+        AskedProbe({{c.sent}}, nullptr, nullptr, c.decodes_utf8));
     EXPECT_EQ(ReadAll(source), c.read) << c.name;
   }
 }
@@ -216,6 +296,38 @@ TEST(OwedAnswersTest, WhatIsOwedAddsUp) {
   owed.Release(input);
   EXPECT_EQ(input, "1\x1b[3;3R");
   EXPECT_EQ(owed.Count(), 0);
+}
+
+// Late answers are picked out by the rule for C2 9B of the reader that read the question's, or
+// the one set since; a long attributes answer counts as any other.
+TEST(OwedAnswersTest, LateAnswersFollowTheRuleForC29B) {
+  struct Case {
+    const char* name;
+    bool reader_rule;
+    std::optional<bool> set_since;
+    std::string late;
+    std::string input;
+  };
+  const std::string late = kUtf8Csi + "1;1R\xc2\xa2" + kUtf8Csi + "?62c" + kUtf8Csi + "3;3R";
+  const Case cases[] = {
+      {"the reader's", true, std::nullopt, late, "\xc2\xa2" + kUtf8Csi + "3;3R"},
+      {"set since", false, true, late, "\xc2\xa2" + kUtf8Csi + "3;3R"},
+      {"where it does not count", false, std::nullopt, late,
+       "\xc2\xc2\xa2\xc2" + kUtf8Csi + "3;3R"},
+      {"taken back", true, false, late, "\xc2\xc2\xa2\xc2" + kUtf8Csi + "3;3R"},
+      {"long attributes", false, std::nullopt, "\x1b[1;1R5" + kLongAttributes + "\x1b[?62c",
+       "5\x1b[?62c"},
+  };
+  for (const Case& c : cases) {
+    terminal::OwedAnswers owed;
+    owed.Add(2, AnswerReader(c.reader_rule));
+    if (c.set_since) owed.SetUtf8Introducer(*c.set_since);
+    std::string input;
+    for (const char byte : c.late) owed.Take(std::string_view(&byte, 1), input);
+    owed.Release(input);
+    EXPECT_EQ(input, c.input) << c.name;
+    EXPECT_EQ(owed.Count(), 0) << c.name;
+  }
 }
 
 // A terminal whose input has not come yet.
@@ -320,6 +432,13 @@ TEST(TerminalProbeTest, SetIsAskedBeforeTheGlyph) {
        {kSetQuestion, kGlyphQuestion},
        "┌x",
        ""},
+      // C2 9B introduces no answer to "ä", only those to the glyph: the C2s are typed.
+      {"UTF-8 in 8-bit answers as UTF-8",
+       {{kUtf8Csi + "3;1R" + kUtf8Csi + "3;2R" + kUtf8Csi + "?62c"},
+        {kUtf8Csi + "3;1R" + kUtf8Csi + "3;3R" + kUtf8Csi + "?62c"}},
+       {kSetQuestion, kGlyphQuestion},
+       "┌x",
+       "\xc2\xc2\xc2"},
       {"8-bit", {{wide}}, {kSetQuestion}, ".-x", ""},
       {"8-bit, wide currency sign", {{"\x1b[3;1R\x1b[3;4R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
       {"not moved", {{"\x1b[3;1R\x1b[3;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
@@ -350,6 +469,39 @@ TEST(TerminalProbeTest, SetIsAskedBeforeTheGlyph) {
       typed.append(buffer, held->count);
     }
     EXPECT_EQ(typed, c.typed) << c.name;
+  }
+}
+
+// Answers owed once a terminal has answered that it decodes UTF-8 may come introduced by C2 9B:
+// those to the glyph, and the last to "ä" when the two positions came in time. They are dropped,
+// and what is typed around them kept.
+TEST(TerminalProbeTest, AnswersOwedOnceUtf8IsKnownMayComeAsC29B) {
+  struct Case {
+    const char* name;
+    std::vector<RepliesInTurn::Reply> replies;
+    int questions;
+    std::string late;
+  };
+  const Case cases[] = {
+      {"to the glyph",
+       {{kNarrowAnswers}, {"\x1b[3;1R"}},
+       2,
+       kUtf8Csi + "3;2R\xc3\xa4" + kUtf8Csi + "?62c2\n"},
+      {"to the set", {{"\x1b[3;1R\x1b[3;2R"}}, 1, "\xc3\xa4" + kUtf8Csi + "?62c2\n"},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    auto probe = std::make_unique<terminal::TerminalProbe>(
+        std::make_unique<RepliesInTurn>(c.replies, &asked), "+",
+        std::vector<terminal::RenderingSink*>{}, charset::OpenConverter("UTF-8"));
+    EXPECT_TRUE(probe->Ask()) << c.name;
+    EXPECT_EQ(asked, c.questions) << c.name;
+    terminal::ProbedTerminalSource source(std::make_unique<testing_support::MemorySource>(c.late),
+                                          std::move(probe));
+    EXPECT_EQ(ReadAll(source),
+              "\xc3\xa4"
+              "2\n")
+        << c.name;
   }
 }
 
