@@ -173,7 +173,6 @@ void TerminalProbe::Learn(ProbeReply& reply, const std::vector<Probed>& asked) {
     }
     if (asked[i] == Probed::kSet) {
       TellSet(MovedOne(before, after));
-      if (!utf8_shown_) break;
     } else if (asked[i] == Probed::kGlyph) {
       glyph_to_ask_ = false;
       for (RenderingSink* sink : sinks_) sink->SetAmbiguousWidth(MovedColumns({before, after}));
