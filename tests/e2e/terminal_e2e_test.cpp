@@ -521,34 +521,55 @@ TEST_F(ProbeTest, SetLearntAtThePromptHoldsFromThen) {
 }
 
 // Numbers on the command line, drawn on a terminal found not to decode UTF-8: line art, as
-// --charset=ASCII draws them.
+// --charset=ASCII draws them, whether its locale names no set or UTF-8 (an xterm started in the
+// C locale whose shell sets LANG), and nothing more is asked.
 TEST_F(ProbeTest, NumbersOnAnEightBitTerminalAreLineArt) {
   std::vector<std::string> command = TestPlatform().command;
   command.push_back("--charset=ASCII");
   command.push_back("6");
   const std::string line_art = RunCommand(command, RunOptions{}).output;
   ASSERT_FALSE(line_art.empty());
+  ASSERT_FALSE(HasHighByte(line_art));
   command.erase(command.end() - 2);
-  child_ = StartOnTerminal(command, {"LC_ALL=C", "TERM=xterm"});
-  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
-  Type(child_.master, SetAnswer(2));
-  Expect(kProbeErased + line_art);
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
-  EXPECT_EQ(ReadRest(child_.master, 5s), "") << "no glyph asked";
+  struct Case {
+    std::vector<std::string> environment;
+    std::string request;
+    std::string answers;
+  };
+  for (const Case& c : {Case{{"LC_ALL=C", "TERM=xterm"}, SetRequest(), SetAnswer(2)},
+                        Case{kUtf8Xterm, ProbeRequest(), EightBitAnswer()}}) {
+    SCOPED_TRACE(c.environment[0]);
+    child_ = StartOnTerminal(command, c.environment);
+    ASSERT_EQ(ReadTerminalUntil(child_.master, c.request, 10s), c.request);
+    Type(child_.master, c.answers);
+    Expect(kProbeErased + line_art);
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+    EXPECT_EQ(ReadRest(child_.master, 5s), "") << "nothing more asked";
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
-// A terminal found not to decode UTF-8 gets the failure report in ASCII too.
+// A terminal found not to decode UTF-8 gets the failure report in ASCII too, in either locale.
 TEST_F(ProbeTest, EightBitTerminalGetsTheReportInAscii) {
-  Start(TerminalSetup{.environment = {"LC_ALL=C", "TERM=xterm"}});
-  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
-  Type(child_.master, SetAnswer(2));
-  const std::string ask = QuestionMarks(Cp932(kAsk));
-  Expect(kProbeErased + ask);
-  TypeWhenRead("zz\r");
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
-  const std::string shown = ReadRest(child_.master, 5s);
-  EXPECT_NE(shown.find("EInOutError"), std::string::npos) << shown;
-  EXPECT_FALSE(HasHighByte(shown)) << shown;
+  const bool utf8_locale[] = {false, true};
+  for (const bool utf8 : utf8_locale) {
+    SCOPED_TRACE(utf8 ? "UTF-8 locale" : "no set named");
+    const std::string request = utf8 ? ProbeRequest() : SetRequest();
+    Start(TerminalSetup{.environment = utf8 ? kUtf8Xterm
+                                            : std::vector<std::string>{"LC_ALL=C", "TERM=xterm"}});
+    ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
+    Type(child_.master, utf8 ? EightBitAnswer() : SetAnswer(2));
+    const std::string ask = QuestionMarks(Cp932(kAsk));
+    Expect(kProbeErased + ask);
+    TypeWhenRead("zz\r");
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
+    const std::string shown = ReadRest(child_.master, 5s);
+    EXPECT_NE(shown.find("EInOutError"), std::string::npos) << shown;
+    EXPECT_FALSE(HasHighByte(shown)) << shown;
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 // The settings come back after a normal end, after a failure report, and when Ctrl+C ends the
