@@ -85,6 +85,7 @@ class TerminalProbe {
   bool SetLearntAlone(const std::vector<Probed>& asked) const;
   // Whether the terminal decodes UTF-8, as an answer told it.
   void TellSet(bool decodes_utf8);
+  // Has the sinks show what is written from now on in `set`, where they show another.
   void Show(const std::shared_ptr<charset::CodePageConverter>& set);
 
   std::unique_ptr<WidthProbe> asker_;
