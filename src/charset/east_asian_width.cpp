@@ -25,8 +25,8 @@ bool InRanges(const CodePointRange (&ranges)[N], char32_t code_point) {
 
 bool IsAmbiguousWidth(char32_t code_point) { return InRanges(kAmbiguousRanges, code_point); }
 
-int CharacterWidth(char32_t code_point, int ambiguous_width) {
-  if (InRanges(kWideRanges, code_point)) return 2;
+int CharacterWidth(char32_t code_point, int ambiguous_width, int wide_width) {
+  if (InRanges(kWideRanges, code_point)) return wide_width;
   return IsAmbiguousWidth(code_point) ? ambiguous_width : 1;
 }
 

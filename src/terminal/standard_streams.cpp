@@ -1,10 +1,11 @@
 #include "terminal/standard_streams.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "charset/charset_name.h"
 #include "charset/known_charsets.h"
 #include "runtime/lf_line_end_sink.h"
 #include "runtime/os.h"
@@ -19,56 +20,75 @@
 namespace terminal {
 namespace {
 
-// The glyph a terminal is asked to show, whose width is the width of every ambiguous one.
+// The glyph a terminal is asked to show, whose width is the width of every ambiguous one, and
+// the wide character whose width tells a terminal that shows every character one column wide:
+// its UTF-8 (EF BC A1) has no byte that an 8-bit terminal reads as a control.
 constexpr std::string_view kProbeGlyph = "\x84\xA1";  // "┌"
+constexpr std::string_view kWideProbe = "\x82\x60";   // "Ａ"
+
+constexpr uint32_t kUtf8CodePage = 65001;
+
+bool NamesUtf8(std::string_view name) {
+  const std::optional<charset::KnownCharset> known = charset::FindKnownCharset(name);
+  return known && known->code_page == kUtf8CodePage;
+}
 
 // The converter each output is shown through: the set asked for, else a terminal's own (UTF-8
 // for one the program cannot use); pipes and files get the program's bytes. Null means those
-// bytes unchanged. A terminal's own set is read once, when first needed. Where the locale names
-// no set, a terminal is shown ASCII until it is known to decode UTF-8: until then, no byte it
-// could read as a control reaches it.
+// bytes unchanged. A terminal's own set is read once, when first needed. A terminal shown UTF-8
+// by its locale may not decode it, and where the locale names no set it is shown ASCII until it
+// is known to decode UTF-8: until then, no byte it could read as a control reaches it.
 class ShownSets {
  public:
   explicit ShownSets(const Request& request) : request_(request) {}
 
   std::shared_ptr<charset::CodePageConverter> For(bool is_terminal) {
-    if (!request_.charset.empty()) {
-      decodes_utf8_ = NamesUtf8(request_.charset);
-      return request_.converter;
-    }
+    if (!request_.charset.empty()) return request_.converter;
     if (!is_terminal) return nullptr;
     if (!terminal_read_) {
       terminal_read_ = true;
       const std::string name = TerminalCharsetName();
-      decodes_utf8_ = NamesUtf8(name);
       if (name.empty()) {
         terminal_ = charset::OpenConverter("ASCII");
         utf8_ = charset::OpenConverter("UTF-8");
         if (terminal_ == nullptr) terminal_ = std::exchange(utf8_, nullptr);
       } else if (!charset::IsShiftJisFamily(name)) {
         terminal_ = charset::OpenConverter(name);
+        locale_utf8_ = terminal_ == nullptr || NamesUtf8(name);
         if (terminal_ == nullptr) terminal_ = charset::OpenConverter("UTF-8");
       }
     }
     return terminal_;
   }
   // The set a terminal takes once it is known to decode UTF-8, once For has read the terminal's
-  // own; null where its set is known.
+  // own; null where the locale names a set.
   std::shared_ptr<charset::CodePageConverter> Utf8ToLearn() const { return utf8_; }
+  // Once For has read the terminal's own set: whether the terminal is asked if it decodes UTF-8,
+  // and the sets it then takes; nothing where its set is known.
+  std::optional<SetQuestion> SetToLearn() const {
+    if (utf8_ != nullptr) return SetQuestion{false, utf8_, terminal_};
+    if (locale_utf8_ && terminal_ != nullptr) {
+      return SetQuestion{true, terminal_, charset::OpenConverter("ASCII")};
+    }
+    return std::nullopt;
+  }
+  // Whether a terminal is shown UTF-8, or is to be once it is known to decode it.
+  bool Utf8() const {
+    return request_.charset.empty() ? utf8_ != nullptr || locale_utf8_
+                                    : NamesUtf8(request_.charset);
+  }
   // Whether a terminal is taken to decode UTF-8 from the start, once For has read its set: the
   // set asked for, else its locale's, is UTF-8.
-  bool DecodesUtf8() const { return decodes_utf8_; }
-
- private:
-  static bool NamesUtf8(std::string_view name) {
-    return charset::ComparableCharsetName(name) == "UTF8";
+  bool DecodesUtf8() const {
+    return request_.charset.empty() ? locale_utf8_ : NamesUtf8(request_.charset);
   }
 
+ private:
   const Request& request_;
   bool terminal_read_ = false;
-  bool decodes_utf8_ = false;
   std::shared_ptr<charset::CodePageConverter> terminal_;
-  std::shared_ptr<charset::CodePageConverter> utf8_;
+  std::shared_ptr<charset::CodePageConverter> utf8_;  // where the locale names no set
+  bool locale_utf8_ = false;  // whether the locale names UTF-8, or a set the program cannot use
 };
 
 // The columns ambiguous characters take where nothing measures them: as given on the command
@@ -139,16 +159,21 @@ Streams OpenStreams(const Request& request) {
   RenderingSink* output_rendering = nullptr;
   RenderingSink* error_rendering = nullptr;
   std::unique_ptr<WidthProbe> asker;
-  std::string glyph;
+  ProbeCharacters characters;
+  std::optional<SetQuestion> set;
   // A width given on the command line takes the place of every measurement.
   const bool measure = request.measure && request.ambiguous_width == 0;
   if (output_shown) {
     std::shared_ptr<charset::CodePageConverter> converter = sets.For(/*is_terminal=*/true);
-    // A terminal of a set not known is asked the glyph in UTF-8, once it decodes that.
-    charset::CodePageConverter* glyph_set =
+    // The characters asked are in the terminal's set, or in UTF-8 where that is learnt.
+    charset::CodePageConverter* asked_in =
         sets.Utf8ToLearn() != nullptr ? sets.Utf8ToLearn().get() : converter.get();
-    if (measure && glyph_set != nullptr && glyph_set->Convert(kProbeGlyph, glyph)) {
+    if (measure && asked_in != nullptr && asked_in->Convert(kProbeGlyph, characters.glyph)) {
       asker = OpenWidthProbe(request.reads_input);
+    }
+    if (asker != nullptr) {
+      if (sets.Utf8()) asked_in->Convert(kWideProbe, characters.wide);
+      set = sets.SetToLearn();
     }
     streams.output = OnTerminal(StandardStream::kOutput, std::move(output), request,
                                 std::move(converter), measure, &output_rendering);
@@ -173,8 +198,9 @@ Streams OpenStreams(const Request& request) {
     for (RenderingSink* sink : {output_rendering, error_rendering}) {
       if (sink != nullptr) sinks.push_back(sink);
     }
-    auto probe = std::make_unique<TerminalProbe>(std::move(asker), glyph, std::move(sinks),
-                                                 sets.Utf8ToLearn(), sets.DecodesUtf8());
+    auto probe = std::make_unique<TerminalProbe>(std::move(asker), std::move(characters),
+                                                 std::move(sinks), std::move(set),
+                                                 sets.DecodesUtf8());
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
     if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();

@@ -12,7 +12,8 @@
 // Opening the standard streams, each shown in its character set: pipes and files get code page
 // 932 unless another set is asked for, with CR LF line ends unless LF ones are; a terminal is
 // shown the text in the set asked for, else in its own (where the locale names none, ASCII
-// until it answers that it decodes UTF-8), measured for the width it gives ambiguous characters.
+// until it answers that it decodes UTF-8; where it names UTF-8, ASCII once it answers that it
+// does not), measured for the widths it gives ambiguous and wide characters.
 namespace terminal {
 
 struct Request {

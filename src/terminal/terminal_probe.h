@@ -15,28 +15,46 @@
 
 namespace terminal {
 
+// The characters a probe writes to measure, in the set the terminal is shown (or learns): the
+// glyph, whose width is that of every ambiguous character, and a wide character, whose width
+// tells a terminal that shows every character one column wide; empty when it is not asked.
+struct ProbeCharacters {
+  std::string glyph;
+  std::string wide;
+};
+
+// Where the locale does not tell for sure whether the terminal decodes UTF-8, the question that
+// does ("ä" moves a UTF-8 terminal's cursor exactly one column, an 8-bit one's two or three) and
+// the sets its sinks take by the answer. A locale that names UTF-8 is trusted until an answer
+// tells otherwise, and "ä" is asked in the same question as the glyph; one that names no set
+// is shown ASCII until the terminal answers that it decodes UTF-8, and "ä" is asked in a
+// question of its own, for the glyph's UTF-8 holds bytes that an 8-bit terminal reads as
+// controls.
+struct SetQuestion {
+  bool locale_names_utf8 = false;
+  std::shared_ptr<charset::CodePageConverter> utf8;
+  std::shared_ptr<charset::CodePageConverter> ascii;
+};
+
 // The width probe of one run and all it leaves behind: what it asks, the answers still owed and
-// what was typed while it waited. It asks when the streams open and, the first time the glyph
+// what was typed while it waited. It asks when the streams open and, the first time a character
 // stood where it could not show its width, once more when the input is next about to wait, but
-// never while an answer is owed, which the new question would take for its own. The width it
-// measures goes to the sinks that show the terminal's ambiguous characters.
+// never while an answer is owed, which the new question would take for its own. The widths it
+// measures, and the set it learns, go to the sinks that show the terminal's text.
 //
-// Of a terminal whose set is not known it first asks, in a round of its own, whether it decodes
-// UTF-8: "ä" between two cursor-position requests moves a UTF-8 terminal's cursor exactly one
-// column, an 8-bit one's two or three. Only then do its sinks take UTF-8, and the glyph is asked;
-// a terminal that answers otherwise, or not at all, keeps the set its sinks have for the run.
+// A terminal found not to decode UTF-8 is shown ASCII for the run and asked nothing more. Where
+// "ä" stood too near the right margin to tell, the terminal is shown ASCII until a question
+// tells that it decodes UTF-8; one that does not answer keeps the set its sinks have.
 //
 // Its answers may come introduced by C2 9B (the UTF-8 of the 8-bit introducer) where the
-// terminal is taken to decode UTF-8: its locale says so, or it has answered so. Elsewhere a C2 is
-// typed, the first byte of a character in the terminal's set.
+// terminal is taken to decode UTF-8: its locale or the set asked for says so, or it has answered
+// so. Elsewhere a C2 is typed, the first byte of a character in the terminal's set.
 class TerminalProbe {
  public:
-  // `glyph` is the probe glyph in the terminal's set; `sinks` outlive the probe. `utf8`, when
-  // set, is the set the sinks take once the terminal is known to decode UTF-8, whose glyph
-  // `glyph` is. `decodes_utf8`: whether the terminal is taken to decode UTF-8 from the start.
-  TerminalProbe(std::unique_ptr<WidthProbe> asker, std::string_view glyph,
-                std::vector<RenderingSink*> sinks,
-                std::shared_ptr<charset::CodePageConverter> utf8 = nullptr,
+  // `sinks` outlive the probe. `set`, when given, is asked as above; the characters are then in
+  // UTF-8. `decodes_utf8`: whether the terminal is taken to decode UTF-8 from the start.
+  TerminalProbe(std::unique_ptr<WidthProbe> asker, ProbeCharacters characters,
+                std::vector<RenderingSink*> sinks, std::optional<SetQuestion> set = std::nullopt,
                 bool decodes_utf8 = false);
 
   // Asks now, when the terminal is still to be asked and owes no answer; whether it asked.
@@ -57,15 +75,33 @@ class TerminalProbe {
   void PassEnd() { owed_.Release(passed_); }
 
  private:
+  // What a question asks, one character after another, each between two cursor positions.
+  enum class Probed { kSet, kGlyph, kWide };
+
+  // The characters still to measure, in the order asked: "ä" alone where the locale names no
+  // set.
+  std::vector<Probed> NextQuestion() const;
+  std::string Request(const std::vector<Probed>& asked) const;
+  // Asks one question; nothing, changing nothing, when it could not be asked.
+  std::optional<ProbeReply> AskOnce(const std::vector<Probed>& asked);
   // Takes what the answers to one question tell, and owes those that have not come.
-  void Learn(ProbeReply& reply);
+  void Learn(ProbeReply& reply, const std::vector<Probed>& asked);
+  // Whether the question asked "ä" alone and got an answer that told.
+  bool SetLearntAlone(const std::vector<Probed>& asked) const;
+  // Whether the terminal decodes UTF-8, as an answer told it.
+  void TellSet(bool decodes_utf8);
+  // Has the sinks show what is written from now on in `set`, where they show another.
+  void Show(const std::shared_ptr<charset::CodePageConverter>& set);
 
   std::unique_ptr<WidthProbe> asker_;
-  std::string request_;
+  ProbeCharacters characters_;
   std::vector<RenderingSink*> sinks_;
-  std::shared_ptr<charset::CodePageConverter> utf8_;
-  bool set_asked_;      // whether the question is the set's, not yet the glyph's
-  bool to_ask_ = true;  // until it has measured, or the glyph's place was no reason to ask again
+  std::optional<SetQuestion> set_;
+  bool utf8_shown_ = false;   // whether the sinks show UTF-8, where the set is asked
+  bool set_to_ask_ = false;   // until an answer tells whether the terminal decodes UTF-8
+  bool glyph_to_ask_ = true;  // until its width is measured
+  bool wide_to_ask_ = false;  // until the wide character's is, where it is asked
+  bool to_ask_ = true;  // until all is measured, or a character's place was no reason to ask again
   bool met_margin_ = false;  // whether a question met the right margin, which is asked again once
   bool cursor_inside_a_line_ = false;
   bool decodes_utf8_;  // whether C2 9B introduces its answers

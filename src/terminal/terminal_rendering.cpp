@@ -158,6 +158,12 @@ void RenderingSink::SetAmbiguousWidth(int width) {
   ForgetGlyphs();
 }
 
+void RenderingSink::SetWideWidth(int width) {
+  if (width == wide_width_) return;
+  wide_width_ = width;
+  ForgetGlyphs();
+}
+
 RenderingSink::Glyph& RenderingSink::GlyphOf(unsigned char lead, unsigned char trail) {
   return glyphs_[kLead[lead] ? size_t{lead} | size_t{trail} << 8 : size_t{lead}];
 }
@@ -202,7 +208,7 @@ RenderingSink::Rendering RenderingSink::Render(std::string_view character) {
     return rendering;
   }
   if (character.size() == 2 &&
-      charset::CharacterWidth(*rendering.code_point, ambiguous_width_) != 2) {
+      charset::CharacterWidth(*rendering.code_point, ambiguous_width_, wide_width_) != 2) {
     const size_t before = bytes.size();
     if (!charset_->Convert(FillAfter(*rendering.code_point), bytes)) {
       charset_->Convert(kSpace, bytes);

@@ -51,6 +51,10 @@ class RenderingSink : public runtime::ByteSink {
   // Sets it for what is written from now on, as measured elsewhere: characters seen before are
   // shown anew at that width.
   void SetAmbiguousWidth(int width);
+  // Sets the columns the terminal gives wide and fullwidth characters, two until measured: one
+  // where it shows every character one column wide, and then each is followed by a fill as a
+  // narrow ambiguous one is. Characters seen before are shown anew at that width.
+  void SetWideWidth(int width);
   // Shows what is written from now on in another set, as learnt of the terminal: characters seen
   // before are shown anew in it, as line art where it cannot show box drawing.
   void SetCharset(std::shared_ptr<charset::CodePageConverter> charset);
@@ -146,6 +150,7 @@ class RenderingSink : public runtime::ByteSink {
   std::unique_ptr<runtime::ByteSink> terminal_;
   std::shared_ptr<charset::CodePageConverter> charset_;
   int ambiguous_width_;
+  int wide_width_ = 2;
   CursorColumn* cursor_;  // set until the width is measured
   std::span<const charset::LineArt> line_art_given_;
   std::span<const charset::LineArt> line_art_;  // empty where the set shows box drawing

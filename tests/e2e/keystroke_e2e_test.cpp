@@ -439,11 +439,12 @@ TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest());
   const auto asked = std::chrono::steady_clock::now();
-  const std::pair<std::chrono::milliseconds, std::string> pieces[] = {{800ms, "\x1b[3;1R\x1b["},
-                                                                      {880ms, "3"},
-                                                                      {960ms, ";"},
-                                                                      {1040ms, "3"},
-                                                                      {1120ms, "R\x1b[?62;22c"}};
+  const std::pair<std::chrono::milliseconds, std::string> pieces[] = {
+      {800ms, "\x1b[3;1R\x1b[3;2R\x1b[3;4R\x1b["},
+      {880ms, "3"},
+      {960ms, ";"},
+      {1040ms, "6"},
+      {1120ms, "R\x1b[?62;22c"}};
   for (const auto& [at, piece] : pieces) {
     std::this_thread::sleep_until(asked + at);
     Type(child_.master, piece);
@@ -462,7 +463,7 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   Expect(ProbeRequest());
   Type(child_.master, "\x1b[3;");
   Expect(kProbeErased + kAsk);
-  const std::string rest = "1R\x1b[3;2R\x1b[?62;22c5\r";
+  const std::string rest = "1R\x1b[3;2R\x1b[3;3R\x1b[3;5R\x1b[?62;22c5\r";
   TypeWhenRead(rest);
   Expect(Echoed(rest) + NarrowRows(5) + kAsk);
   TypeWhenRead("\x1b[4;4R\r");
@@ -471,22 +472,24 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   EXPECT_EQ(shown, Echoed("\x1b[4;4R\r") + ShownInvalidNumberReport(shown));
 }
 
-// The positions come at once, the glyph at the right margin of a terminal ten columns wide,
-// but the device attributes only after the wait: nothing is asked again while that answer is
-// owed, so that it is not taken for the answer to a later question. It is dropped when it comes
-// (the terminal echoes it, for it comes in canonical mode), and the question asked at the next
-// wait measures the width. The cursor stood inside a line: the first prompt starts a new one.
+// The first positions come at once, "ä" showing its width but the glyph at the right margin of
+// a terminal ten columns wide, and the last position and the device attributes only after the
+// wait: nothing is asked again while those answers are owed, so that they are not taken for the
+// answers to a later question. They are dropped when they come (the terminal echoes them, for
+// they come in canonical mode), and the question asked at the next wait, the glyph and the wide
+// character, measures the widths. The cursor stood inside a line: the first prompt starts a new
+// one.
 TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
   Start({.environment = kUtf8Xterm, .echo = true}, InShell("stty cols 10 && exec \"$0\""));
   Expect(ProbeRequest());
-  Type(child_.master, "\x1b[1;9R\x1b[1;10R");
+  Type(child_.master, "\x1b[1;8R\x1b[1;9R\x1b[1;10R");
   Expect(kProbeErased + "\r\n" + kAsk);
-  const std::string late = "\x1b[?62;22c";
+  const std::string late = "\x1b[2;3R\x1b[?62;22c";
   Type(child_.master, late);
   Expect(Echoed(late));
   TypeWhenRead("5\r");
-  Expect(Echoed("5\r") + NarrowRows(5) + kAsk + ProbeRequest());
-  Type(child_.master, ProbeAnswer(Answer::kWide));
+  Expect(Echoed("5\r") + NarrowRows(5) + kAsk + GlyphRequest());
+  Type(child_.master, GlyphAnswer(Answer::kWide));
   Expect(kProbeErased);
   FiveThenOne(/*wide=*/true);
 }

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "bracket_rows.h"
 #include "cp932.h"
 #include "expected_rows.h"
 #include "platform.h"
@@ -26,31 +27,62 @@ std::string PipedRows(int n, const std::string& charset_option) {
 
 }  // namespace
 
-std::string ProbeRequest(const std::string& glyph) {
-  return "\x1b"
-         "7"
-         "\x1b[6n" +
-         glyph +
-         "\x1b[6n"
-         "\x1b[c";
+std::string Question(const std::vector<std::string>& characters) {
+  std::string question =
+      "\x1b"
+      "7"
+      "\x1b[6n";
+  for (const std::string& character : characters) question += character + "\x1b[6n";
+  return question + "\x1b[c";
 }
 
-std::string ProbeAnswer(Answer answer) {
+std::string ProbeRequest() { return Question({kSetProbe, kProbeGlyph, kWideProbe}); }
+
+std::string Answers(const std::vector<int>& moves, int row, int column) {
+  const auto position = [row](int at) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(at) + "R";
+  };
+  std::string answers = position(column);
+  for (const int moved : moves) answers += position(column += moved);
+  return answers + "\x1b[?62;22c";
+}
+
+namespace {
+
+// How far a UTF-8 terminal's cursor moves over the glyph and the wide character.
+std::vector<int> GlyphMoves(Answer answer) {
   switch (answer) {
     case Answer::kNarrow:
-      return "\x1b[3;1R\x1b[3;2R\x1b[?62;22c";
+      return {1, 2};
     case Answer::kWide:
-      return "\x1b[3;1R\x1b[3;3R\x1b[?62;22c";
+      return {2, 2};
+    case Answer::kOneColumn:
+      return {1, 1};
     case Answer::kNone:
       break;
   }
-  return "";
+  return {};
 }
 
-std::string SetRequest() { return ProbeRequest("\xC3\xA4"); }
+}  // namespace
 
-std::string SetAnswer(int columns) {
-  return "\x1b[3;1R\x1b[3;" + std::to_string(1 + columns) + "R\x1b[?62;22c";
+std::string ProbeAnswer(Answer answer) {
+  if (answer == Answer::kNone) return "";
+  std::vector<int> moves = GlyphMoves(answer);
+  moves.insert(moves.begin(), 1);
+  return Answers(moves);
+}
+
+std::string EightBitAnswer() { return Answers({2, 1, 3}); }
+
+std::string SetRequest() { return Question({kSetProbe}); }
+
+std::string SetAnswer(int columns) { return Answers({columns}); }
+
+std::string GlyphRequest() { return Question({kProbeGlyph, kWideProbe}); }
+
+std::string GlyphAnswer(Answer answer) {
+  return answer == Answer::kNone ? "" : Answers(GlyphMoves(answer));
 }
 
 void Type(int master, const std::string& bytes) {
@@ -110,6 +142,8 @@ std::string WideRows(int n) {
   static_cast<void>(confirmed);
   return testing_support::Utf8FromCp932(PipedRows(n, ""));
 }
+
+std::string OneColumnRows(int n) { return testing_support::ShownOneColumn(WideRows(n)); }
 
 std::string ShownInvalidNumberReport(const std::string& shown) {
   const std::string before = "EInOutErrorがモジュール " + TestPlatform().executable_name + " の ";

@@ -45,13 +45,19 @@ bool HasHighByte(const std::string& bytes) {
                      [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
+// The prompt on a terminal that shows every character one column wide: each wide character is
+// followed by a space.
+const std::string kOneColumnAsk = "\r\nn [1 を 入 れ る と 終 わ り ] ? ";
+
 struct TerminalCase {
   std::string name;
   std::vector<std::string> environment;
-  Answer answer;
-  std::string glyph;  // the probe glyph in the terminal's set; empty when there is no probe
-  std::string ask;    // what the terminal is sent for the blank line and the prompt
-  std::string rows;   // and for the bracket of 5
+  // The question about the glyph's width and the terminal's answers to it; none when it is not
+  // asked.
+  std::string request;
+  std::string answer;
+  std::string ask;   // what the terminal is sent for the blank line and the prompt
+  std::string rows;  // and for the bracket of 5
   const char* needs_charset = nullptr;  // a set the test's own iconv must have
   // Where the locale names no set, the terminal is first asked whether it decodes UTF-8, and
   // answers with these bytes (none: it does not answer).
@@ -60,19 +66,32 @@ struct TerminalCase {
 
 void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
 
+// Where the locale names UTF-8: the glyph, "ä" and the wide character asked in one question.
+TerminalCase Utf8Locale(const std::string& name, const std::vector<std::string>& environment,
+                        std::string answer, std::string ask, std::string rows) {
+  return {name, environment, ProbeRequest(), std::move(answer), std::move(ask), std::move(rows)};
+}
 // Where the locale names no set: a terminal that answers that "ä" moved its cursor one column is
-// asked the glyph and shown UTF-8, at the width it answers.
+// asked the glyph and the wide character and shown UTF-8, at the widths it answers.
 TerminalCase DecodesUtf8(const std::string& name, const std::vector<std::string>& environment,
                          Answer answer) {
-  return {name,        environment, answer,
-          kProbeGlyph, kAsk,        answer == Answer::kWide ? kRows5 : kShownRows5,
-          nullptr,     SetAnswer(1)};
+  const std::string rows = answer == Answer::kWide        ? kRows5
+                           : answer == Answer::kOneColumn ? ShownOneColumn(kRows5)
+                                                          : kShownRows5;
+  return {name,
+          environment,
+          GlyphRequest(),
+          GlyphAnswer(answer),
+          answer == Answer::kOneColumn ? kOneColumnAsk : kAsk,
+          rows,
+          nullptr,
+          SetAnswer(1)};
 }
 // One that answers otherwise, does not answer (empty) or is not asked (nothing) is shown ASCII.
 TerminalCase ShownAscii(const std::string& name, const std::vector<std::string>& environment,
                         std::optional<std::string> set_answer) {
-  return {name,          environment, Answer::kNone,        "", QuestionMarks(Cp932(kAsk)),
-          kLineArtRows5, nullptr,     std::move(set_answer)};
+  return {name,    environment,          "", "", QuestionMarks(Cp932(kAsk)), kLineArtRows5,
+          nullptr, std::move(set_answer)};
 }
 
 class TerminalTest : public testing::TestWithParam<TerminalCase> {};
@@ -88,17 +107,17 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   }
   const TerminalChild child = StartOnTerminal(TestPlatform().command, c.environment);
   const auto start = Clock::now();
-  // Each question's character is erased after its answers.
+  // Each question's characters are erased after its answers.
   std::string erased;
   if (c.set_answer) {
     EXPECT_EQ(ReadTerminalUntil(child.master, SetRequest(), 10s), SetRequest());
     Type(child.master, *c.set_answer);
     erased = kProbeErased;
   }
-  if (!c.glyph.empty()) {
-    const std::string request = erased + ProbeRequest(c.glyph);
+  if (!c.request.empty()) {
+    const std::string request = erased + c.request;
     EXPECT_EQ(ReadTerminalUntil(child.master, request, 10s), request);
-    Type(child.master, ProbeAnswer(c.answer));
+    Type(child.master, c.answer);
     erased = kProbeErased;
   }
   // What the program wrote after its questions, to the end, in four parts.
@@ -109,7 +128,7 @@ TEST_P(TerminalTest, ShowsTheDialogueInTheTerminalsSet) {
   // A terminal that answers is not waited for; one that does not is, once: one that does not
   // answer whether it decodes UTF-8 is not asked the glyph as well.
   const bool silent =
-      (c.set_answer && c.set_answer->empty()) || (c.answer == Answer::kNone && !c.glyph.empty());
+      (c.set_answer && c.set_answer->empty()) || (!c.request.empty() && c.answer.empty());
   if (silent) {
     EXPECT_GE(waited, 900ms);
     EXPECT_LT(waited, 1900ms) << "one deadline";
@@ -141,11 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, TerminalTest,
     testing::Values(
         // No set named: UTF-8 once the terminal shows "ä" one column wide, and then the glyph
-        // is asked.
+        // and the wide character are asked.
         DecodesUtf8("C", {"LC_ALL=C", "TERM=xterm"}, Answer::kNarrow),
         DecodesUtf8("Posix", {"LC_ALL=POSIX", "TERM=xterm"}, Answer::kNarrow),
         DecodesUtf8("NothingSet", {"LANG", "TERM=xterm"}, Answer::kNarrow),
         DecodesUtf8("CWide", {"LC_ALL=C", "TERM=xterm"}, Answer::kWide),
+        DecodesUtf8("COneColumn", {"LC_ALL=C", "TERM=xterm"}, Answer::kOneColumn),
         // A terminal that shows each byte ("Ã¤", with "¤" one column or two) is not asked the
         // glyph, and is shown ASCII: line art, and "?" for each column of the prompt it lacks.
         ShownAscii("CEightBit", {"LC_ALL=C", "TERM=xterm"}, SetAnswer(2)),
@@ -154,48 +174,41 @@ INSTANTIATE_TEST_SUITE_P(
         ShownAscii("CSilent", {"LC_ALL=C", "TERM=xterm"}, ""),
         // A terminal that cannot answer is never known to decode UTF-8.
         ShownAscii("CDumb", {"LC_ALL=C", "TERM=dumb"}, std::nullopt),
-        TerminalCase{"Utf8",
-                     {"LANG=C.UTF-8", "TERM=xterm"},
-                     Answer::kNarrow,
-                     kProbeGlyph,
-                     kAsk,
-                     kShownRows5},
+        Utf8Locale("Utf8", {"LANG=C.UTF-8", "TERM=xterm"}, ProbeAnswer(Answer::kNarrow), kAsk,
+                   kShownRows5),
         // A terminal that shows ambiguous characters two columns wide needs no fill.
-        TerminalCase{
-            "Utf8Wide", {"LANG=C.UTF-8", "TERM=xterm"}, Answer::kWide, kProbeGlyph, kAsk, kRows5},
-        TerminalCase{"Utf8Silent",
-                     {"LANG=C.UTF-8", "TERM=xterm"},
-                     Answer::kNone,
-                     kProbeGlyph,
-                     kAsk,
-                     kShownRows5},
+        Utf8Locale("Utf8Wide", {"LANG=C.UTF-8", "TERM=xterm"}, ProbeAnswer(Answer::kWide), kAsk,
+                   kRows5),
+        // One that shows every character one column wide (st started in the C locale) gets a
+        // fill after each wide character as well.
+        Utf8Locale("Utf8OneColumn", {"LANG=C.UTF-8", "TERM=xterm"}, ProbeAnswer(Answer::kOneColumn),
+                   kOneColumnAsk, ShownOneColumn(kRows5)),
+        // A UTF-8 locale on a terminal that shows each byte (an xterm started in the C locale,
+        // its shell setting LANG): ASCII from the answer on, line art as on an 8-bit terminal.
+        Utf8Locale("Utf8OnAnEightBitTerminal", {"LANG=C.UTF-8", "TERM=xterm"}, EightBitAnswer(),
+                   QuestionMarks(Cp932(kAsk)), kLineArtRows5),
+        // No answer: the locale is trusted.
+        Utf8Locale("Utf8Silent", {"LANG=C.UTF-8", "TERM=xterm"}, "", kAsk, kShownRows5),
         // A locale that is not installed still counts by its name.
-        TerminalCase{"Utf8NotInstalled",
-                     {"LC_CTYPE=xx_XX.UTF-8", "TERM=xterm"},
-                     Answer::kWide,
-                     kProbeGlyph,
-                     kAsk,
-                     kRows5},
+        Utf8Locale("Utf8NotInstalled", {"LC_CTYPE=xx_XX.UTF-8", "TERM=xterm"},
+                   ProbeAnswer(Answer::kWide), kAsk, kRows5),
         TerminalCase{"LcAllWins",
                      {"LC_ALL=ja_JP.SJIS", "LANG=C.UTF-8", "TERM=xterm"},
-                     Answer::kNarrow,
+                     "",
                      "",
                      Cp932(kAsk),
                      Cp932(kRows5)},
-        TerminalCase{
-            "DumbTerminal", {"LANG=C.UTF-8", "TERM=dumb"}, Answer::kNarrow, "", kAsk, kShownRows5},
-        TerminalCase{"NoTerm", {"LANG=C.UTF-8", "TERM"}, Answer::kNarrow, "", kAsk, kShownRows5},
+        // A terminal that is not asked is trusted to decode UTF-8.
+        TerminalCase{"DumbTerminal", {"LANG=C.UTF-8", "TERM=dumb"}, "", "", kAsk, kShownRows5},
+        TerminalCase{"NoTerm", {"LANG=C.UTF-8", "TERM"}, "", "", kAsk, kShownRows5},
         // The Shift_JIS family gets the program's bytes and no probe.
-        TerminalCase{"ShiftJis",
-                     {"LC_ALL=ja_JP.SJIS", "TERM=xterm"},
-                     Answer::kNarrow,
-                     "",
-                     Cp932(kAsk),
-                     Cp932(kRows5)},
+        TerminalCase{
+            "ShiftJis", {"LC_ALL=ja_JP.SJIS", "TERM=xterm"}, "", "", Cp932(kAsk), Cp932(kRows5)},
+        // Another set is asked the glyph alone, in that set.
         TerminalCase{"EucJp",
                      {"LC_ALL=ja_JP.eucJP", "TERM=xterm"},
-                     Answer::kNarrow,
-                     InCharset(kProbeGlyph, "EUC-JP"),
+                     Question({InCharset(kProbeGlyph, "EUC-JP")}),
+                     Answers({1}),
                      InCharset(kAsk, "EUC-JP"),
                      InCharset(kShownRows5, "EUC-JP"),
                      "EUC-JP"},
@@ -203,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         // of what else it cannot hold.
         TerminalCase{"Latin1",
                      {"LC_ALL=en_US.ISO-8859-1", "TERM=xterm"},
-                     Answer::kNarrow,
+                     "",
                      "",
                      QuestionMarks(Cp932(kAsk)),
                      kLineArtRows5}),
@@ -236,7 +249,7 @@ class ProbeTest : public testing::Test {
     restored_ = ICANON | ISIG | (setup.echo ? ECHO : 0);
   }
   void AwaitProbe() {
-    const std::string request = ProbeRequest(kProbeGlyph);
+    const std::string request = ProbeRequest();
     ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
   }
   void Expect(const std::string& shown) {
@@ -263,19 +276,26 @@ class ProbeTest : public testing::Test {
     size.ws_col = static_cast<unsigned short>(columns);
     ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
   }
-  // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin;
-  // `at_prompt` answers the question asked again at the first prompt, and nothing more is asked.
-  // The cursor stood inside a line, so the dialogue's empty line first ends that one. The
-  // brackets for 2 and 1 are drawn as `rows` gives them.
-  void AskedAtTheMarginThenAtThePrompt(int columns, const std::string& at_margin,
-                                       const std::string& at_prompt, std::string (*rows)(int)) {
+  // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin, "ä"
+  // before it where it shows its width; `at_prompt` answers the question asked again at the
+  // first prompt, the glyph and the wide character, and nothing more is asked. Each answer
+  // tells that the wide character wrapped onto the next row: that row is erased, and then the
+  // line from where the question was written. The cursor stood inside a line, so the
+  // dialogue's empty line first ends that one. The brackets for 2 and 1 are drawn as `rows`
+  // gives them.
+  struct Answered {
+    std::string answers;
+    std::string erased;
+  };
+  void AskedAtTheMarginThenAtThePrompt(int columns, const Answered& at_margin,
+                                       const Answered& at_prompt, std::string (*rows)(int)) {
     Start();
     SetColumns(columns);
     AwaitProbe();
-    Type(child_.master, at_margin);
-    Expect(kProbeErased + "\r\n" + kAsk + ProbeRequest(kProbeGlyph));
-    Type(child_.master, at_prompt);
-    Expect(kProbeErased);
+    Type(child_.master, at_margin.answers);
+    Expect(at_margin.erased + "\r\n" + kAsk + GlyphRequest());
+    Type(child_.master, at_prompt.answers);
+    Expect(at_prompt.erased);
     TypeWhenRead("2\r");
     Expect("\r\n" + rows(2) + kAsk);
     TypeWhenRead("1\r");
@@ -291,21 +311,53 @@ class ProbeTest : public testing::Test {
 // one, and the terminal is asked again at the first prompt, where the glyph fits.
 TEST_F(ProbeTest, GlyphAtTheRightMarginIsMeasuredAgainAtThePrompt) {
   // A terminal that shows the glyph two columns wide, from column 99: the cursor stops at 100.
-  AskedAtTheMarginThenAtThePrompt(100, "\x1b[3;99R\x1b[3;100R\x1b[?62;22c",
-                                  ProbeAnswer(Answer::kWide), WideRows);
+  AskedAtTheMarginThenAtThePrompt(
+      100,
+      {"\x1b[3;98R\x1b[3;99R\x1b[3;100R\x1b[4;3R\x1b[?62;22c", "\x1b[4;1H\x1b[K\x1b[3;98H\x1b[K"},
+      {GlyphAnswer(Answer::kWide), kProbeErased}, WideRows);
 }
 
 // Where the prompt ends at the right margin too (a terminal 26 columns wide), the question asked
 // again there meets it as well, and is not asked a third time: the width stays the default.
 TEST_F(ProbeTest, GlyphAtTheRightMarginIsAskedAgainOnlyOnce) {
-  AskedAtTheMarginThenAtThePrompt(26, "\x1b[3;26R\x1b[3;26R\x1b[?62;22c",
-                                  "\x1b[5;26R\x1b[5;26R\x1b[?62;22c", NarrowRows);
+  AskedAtTheMarginThenAtThePrompt(
+      26,
+      {"\x1b[3;24R\x1b[3;25R\x1b[3;26R\x1b[4;3R\x1b[?62;22c", "\x1b[4;1H\x1b[K\x1b[3;24H\x1b[K"},
+      {"\x1b[5;26R\x1b[5;26R\x1b[6;3R\x1b[?62;22c", "\x1b[6;1H\x1b[K\x1b[5;26H\x1b[K"}, NarrowRows);
+}
+
+// Where "ä" stood too near the right margin to show its width, a UTF-8 locale tells nothing sure:
+// the terminal is shown ASCII, the prompt included, until the question asked again at the
+// prompt tells that it decodes UTF-8, and UTF-8 from then on; or that it does not, and ASCII
+// stays.
+TEST_F(ProbeTest, SetAtTheRightMarginIsShownAsciiUntilTold) {
+  const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
+  for (const bool decodes : {true, false}) {
+    SCOPED_TRACE(decodes ? "decodes UTF-8" : "shows each byte");
+    Start();
+    SetColumns(100);
+    AwaitProbe();
+    Type(child_.master, "\x1b[3;99R\x1b[3;100R\x1b[3;100R\x1b[4;3R\x1b[?62;22c");
+    Expect("\x1b[4;1H\x1b[K\x1b[3;99H\x1b[K\r\n" + ascii_ask + ProbeRequest());
+    Type(child_.master, decodes ? ProbeAnswer(Answer::kWide) : EightBitAnswer());
+    const std::string drawn = kProbeErased + "\r\n" +
+                              (decodes ? WideRows(2) + kAsk : InLineArt(kRows2) + ascii_ask) +
+                              "\r\n" + kRows1;
+    TypeWhenRead("2\r");
+    TypeWhenRead("1\r");
+    Expect(drawn);
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 // A shell's line that fills the terminal's width exactly leaves the cursor waiting at the margin:
-// the glyph (or "ä") wraps onto the next row, perhaps scrolling at the bottom. The line is left
-// as it is, and the glyph's row is erased from its start, where the output then starts as on a
-// line of its own. The question is asked again at the first prompt.
+// "ä" wraps onto the next row, perhaps scrolling at the bottom, and the characters after it
+// follow it there. The line is left as it is, and the row they went onto is erased from its
+// start, where the output then starts as on a line of its own. "ä" there tells nothing of the
+// set: the terminal is shown ASCII until "ä", asked again at the first prompt, tells it, and a
+// run with numbers, which asks only once, stays so.
 TEST_F(ProbeTest, LineThatFillsTheWidthIsLeftWhole) {
   struct Case {
     const char* name;
@@ -316,10 +368,12 @@ TEST_F(ProbeTest, LineThatFillsTheWidthIsLeftWhole) {
   };
   const std::vector<std::string> no_set = {"LC_ALL=C", "TERM=xterm"};
   const Case cases[] = {
-      {"numbers", kUtf8Xterm, true, "\x1b[3;100R\x1b[4;2R\x1b[?62;22c", "\x1b[4;1H\x1b[K"},
-      {"numbers, scrolled", kUtf8Xterm, true, "\x1b[24;100R\x1b[24;2R\x1b[?62;22c",
-       "\x1b[24;1H\x1b[K"},
-      {"dialogue", kUtf8Xterm, false, "\x1b[3;100R\x1b[4;3R\x1b[?62;22c", "\x1b[4;1H\x1b[K"},
+      {"numbers", kUtf8Xterm, true, "\x1b[3;100R\x1b[4;2R\x1b[4;3R\x1b[4;5R\x1b[?62;22c",
+       "\x1b[4;1H\x1b[K"},
+      {"numbers, scrolled", kUtf8Xterm, true,
+       "\x1b[24;100R\x1b[24;2R\x1b[24;3R\x1b[24;5R\x1b[?62;22c", "\x1b[24;1H\x1b[K"},
+      {"dialogue", kUtf8Xterm, false, "\x1b[3;100R\x1b[4;2R\x1b[4;3R\x1b[4;5R\x1b[?62;22c",
+       "\x1b[4;1H\x1b[K"},
       {"dialogue, set asked", no_set, false, "\x1b[24;100R\x1b[24;2R\x1b[?62;22c",
        "\x1b[24;1H\x1b[K"},
   };
@@ -329,19 +383,19 @@ TEST_F(ProbeTest, LineThatFillsTheWidthIsLeftWhole) {
     if (c.numbers) command.push_back("2");
     child_ = StartOnTerminal(command, TerminalSetup{.environment = c.environment});
     SetColumns(100);
-    const bool set_asked = c.environment == no_set;
-    const std::string request = set_asked ? SetRequest() : ProbeRequest();
+    const bool set_alone = c.environment == no_set;
+    const std::string request = set_alone ? SetRequest() : ProbeRequest();
     ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
     Type(child_.master, c.answers);
     if (c.numbers) {
-      Expect(c.erased + NarrowRows(2));
+      Expect(c.erased + InLineArt(kRows2));
     } else {
-      const std::string ask = set_asked ? QuestionMarks(Cp932(kAsk)) : kAsk;
-      Expect(c.erased + ask + request);
-      Type(child_.master, set_asked ? SetAnswer(1) : ProbeAnswer(Answer::kWide));
-      if (set_asked) {
-        Expect(kProbeErased + ProbeRequest());
-        Type(child_.master, ProbeAnswer(Answer::kWide));
+      // The glyph and the wide character after "ä" showed their widths: "ä" is asked alone.
+      Expect(c.erased + QuestionMarks(Cp932(kAsk)) + SetRequest());
+      Type(child_.master, SetAnswer(1));
+      if (set_alone) {
+        Expect(kProbeErased + GlyphRequest());
+        Type(child_.master, GlyphAnswer(Answer::kWide));
       }
       Expect(kProbeErased);
       TypeWhenRead("1\r");
@@ -362,7 +416,7 @@ TEST_F(ProbeTest, CursorInsideALineAtTheStartGetsALineEndFirst) {
     if (numbers) command.push_back("2");
     child_ = StartOnTerminal(command, TerminalSetup{.environment = kUtf8Xterm});
     AwaitProbe();
-    Type(child_.master, "\x1b[3;5R\x1b[3;7R\x1b[?62;22c");
+    Type(child_.master, Answers({1, 2, 2}, 3, 5));
     if (numbers) {
       Expect(kProbeErased + "\r\n" + WideRows(2));
     } else {
@@ -409,9 +463,9 @@ TEST_F(ProbeTest, LateAnswerIsDropped) {
   Start(/*echo=*/true);
   AwaitProbe();
   Expect(kProbeErased + kAsk);
-  TypeWhenRead("\x1b[3;1R\x1b[3;2R");
+  TypeWhenRead("\x1b[3;1R\x1b[3;2R\x1b[3;3R\x1b[3;5R");
   Type(child_.master, "\x1b[?62;22c2\r");
-  Expect(Echoed("\x1b[3;1R\x1b[3;2R\x1b[?62;22c2\r") + kShownRows2 + kAsk);
+  Expect(Echoed("\x1b[3;1R\x1b[3;2R\x1b[3;3R\x1b[3;5R\x1b[?62;22c2\r") + kShownRows2 + kAsk);
   TypeWhenRead("1\r");
   Expect(Echoed("1\r") + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
@@ -431,14 +485,19 @@ TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
       {"8-bit",
        "\x9b"
        "3;1R\x9b"
-       "3;3R",
+       "3;2R\x9b"
+       "3;4R\x9b"
+       "3;6R",
        "\x9b?62;22c"},
       {"8-bit in UTF-8",
        "\xc2\x9b"
        "3;1R\xc2\x9b"
-       "3;3R",
+       "3;2R\xc2\x9b"
+       "3;4R\xc2\x9b"
+       "3;6R",
        "\xc2\x9b?62;22c"},
-      {"many attributes", "\x1b[3;1R\x1b[3;3R", "\x1b[?65;1;2;6;9;15;16;17;18;21;22;28;29;11c"},
+      {"many attributes", "\x1b[3;1R\x1b[3;2R\x1b[3;4R\x1b[3;6R",
+       "\x1b[?65;1;2;6;9;15;16;17;18;21;22;28;29;11c"},
   };
   const std::string wide_rows2 = WideRows(2);
   for (const Form& form : forms) {
@@ -475,41 +534,62 @@ TEST_F(ProbeTest, SetLearntAtThePromptHoldsFromThen) {
   const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
   Expect(Echoed("5\r") + ascii_ask + "5\r\n" + kLineArtRows5 + ascii_ask + SetRequest());
   Type(child_.master, SetAnswer(1));
-  Expect(kProbeErased + ProbeRequest());
-  Type(child_.master, "2\r1\r" + ProbeAnswer(Answer::kWide));
+  Expect(kProbeErased + GlyphRequest());
+  Type(child_.master, "2\r1\r" + GlyphAnswer(Answer::kWide));
   Expect(kProbeErased + "2\r\n" + kRows2 + kAsk + "1\r\n" + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
 // Numbers on the command line, drawn on a terminal found not to decode UTF-8: line art, as
-// --charset=ASCII draws them.
+// --charset=ASCII draws them, whether its locale names no set or UTF-8 (an xterm started in the
+// C locale whose shell sets LANG), and nothing more is asked.
 TEST_F(ProbeTest, NumbersOnAnEightBitTerminalAreLineArt) {
   std::vector<std::string> command = TestPlatform().command;
   command.push_back("--charset=ASCII");
   command.push_back("6");
   const std::string line_art = RunCommand(command, RunOptions{}).output;
   ASSERT_FALSE(line_art.empty());
+  ASSERT_FALSE(HasHighByte(line_art));
   command.erase(command.end() - 2);
-  child_ = StartOnTerminal(command, {"LC_ALL=C", "TERM=xterm"});
-  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
-  Type(child_.master, SetAnswer(2));
-  Expect(kProbeErased + line_art);
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
-  EXPECT_EQ(ReadRest(child_.master, 5s), "") << "no glyph asked";
+  struct Case {
+    std::vector<std::string> environment;
+    std::string request;
+    std::string answers;
+  };
+  for (const Case& c : {Case{{"LC_ALL=C", "TERM=xterm"}, SetRequest(), SetAnswer(2)},
+                        Case{kUtf8Xterm, ProbeRequest(), EightBitAnswer()}}) {
+    SCOPED_TRACE(c.environment[0]);
+    child_ = StartOnTerminal(command, c.environment);
+    ASSERT_EQ(ReadTerminalUntil(child_.master, c.request, 10s), c.request);
+    Type(child_.master, c.answers);
+    Expect(kProbeErased + line_art);
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+    EXPECT_EQ(ReadRest(child_.master, 5s), "") << "nothing more asked";
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
-// A terminal found not to decode UTF-8 gets the failure report in ASCII too.
+// A terminal found not to decode UTF-8 gets the failure report in ASCII too, in either locale.
 TEST_F(ProbeTest, EightBitTerminalGetsTheReportInAscii) {
-  Start(TerminalSetup{.environment = {"LC_ALL=C", "TERM=xterm"}});
-  ASSERT_EQ(ReadTerminalUntil(child_.master, SetRequest(), 10s), SetRequest());
-  Type(child_.master, SetAnswer(2));
-  const std::string ask = QuestionMarks(Cp932(kAsk));
-  Expect(kProbeErased + ask);
-  TypeWhenRead("zz\r");
-  EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
-  const std::string shown = ReadRest(child_.master, 5s);
-  EXPECT_NE(shown.find("EInOutError"), std::string::npos) << shown;
-  EXPECT_FALSE(HasHighByte(shown)) << shown;
+  const bool utf8_locale[] = {false, true};
+  for (const bool utf8 : utf8_locale) {
+    SCOPED_TRACE(utf8 ? "UTF-8 locale" : "no set named");
+    const std::string request = utf8 ? ProbeRequest() : SetRequest();
+    Start(TerminalSetup{.environment = utf8 ? kUtf8Xterm
+                                            : std::vector<std::string>{"LC_ALL=C", "TERM=xterm"}});
+    ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
+    Type(child_.master, utf8 ? EightBitAnswer() : SetAnswer(2));
+    const std::string ask = QuestionMarks(Cp932(kAsk));
+    Expect(kProbeErased + ask);
+    TypeWhenRead("zz\r");
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 1);
+    const std::string shown = ReadRest(child_.master, 5s);
+    EXPECT_NE(shown.find("EInOutError"), std::string::npos) << shown;
+    EXPECT_FALSE(HasHighByte(shown)) << shown;
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 // The settings come back after a normal end, after a failure report, and when Ctrl+C ends the

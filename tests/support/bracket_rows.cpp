@@ -92,6 +92,12 @@ std::string ShownNarrow(std::string_view rows) {
   return WithFills(rows, kFills);
 }
 
+std::string ShownOneColumn(std::string_view rows) {
+  static constexpr Fill kFills[] = {
+      {"：", "：", " "}, {"┌", "┌", "─"}, {"└", "└", "─"}, {"│", "│", " "}, {"┤", "┤", " "}};
+  return WithFills(rows, kFills);
+}
+
 std::string InLineArt(std::string_view rows) {
   static constexpr Fill kFills[] = {
       {"：", " ", " "}, {"│", "|", " "}, {"┌", ".", "-"}, {"└", "`", "-"}, {"┤", "+", " "}};

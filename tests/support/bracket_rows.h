@@ -20,6 +20,11 @@ int LongestLabel(int32_t n);
 // right and a space otherwise, where more follows on its row.
 std::string ShownNarrow(std::string_view rows);
 
+// Rows as a terminal that shows every character one column wide gets them: the box-drawing
+// glyphs as ShownNarrow gives them, and each "：" followed by a space where more follows on its
+// row.
+std::string ShownOneColumn(std::string_view rows);
+
 // Rows as a set without box drawing shows them: each glyph drawn as two ASCII columns, "：" as
 // "  ", "│" as "| ", "┌" as ".-", "└" as "`-" and "┤" as "+ ", the second column only where
 // more follows on the row.

@@ -226,8 +226,8 @@ std::unique_ptr<terminal::TerminalProbe> AskedProbe(std::vector<RepliesInTurn::R
   std::vector<terminal::RenderingSink*> sinks;
   if (sink != nullptr) sinks.push_back(sink);
   auto probe = std::make_unique<terminal::TerminalProbe>(
-      std::make_unique<RepliesInTurn>(std::move(replies), asked), "+", std::move(sinks), nullptr,
-      decodes_utf8);
+      std::make_unique<RepliesInTurn>(std::move(replies), asked),
+      terminal::ProbeCharacters{"+", ""}, std::move(sinks), std::nullopt, decodes_utf8);
   EXPECT_TRUE(probe->Ask());
   return probe;
 }
@@ -348,7 +348,7 @@ TEST(ProbedTerminalSourceTest, ProbeRunsOnceWhenTheInputIsAboutToWait) {
   auto probe = std::make_unique<terminal::TerminalProbe>(
       std::make_unique<RepliesInTurn>(std::vector<RepliesInTurn::Reply>{{kNarrowAnswers + "7\n"}},
                                       &tries),
-      "+", std::vector<terminal::RenderingSink*>{});
+      terminal::ProbeCharacters{"+", ""}, std::vector<terminal::RenderingSink*>{});
   terminal::ProbedTerminalSource source(std::move(owned), std::move(probe));
   char buffer[8];
   runtime::ReadOutcome first = source.Read(buffer, sizeof buffer);
@@ -387,94 +387,156 @@ TEST(ProbedTerminalSourceTest, NoQuestionWhileAnAnswerIsOwed) {
   EXPECT_EQ(shown.AmbiguousWidth(), 2) << "measured by the second question";
 }
 
-// The questions of a probe: "ä" (in UTF-8) between two cursor-position requests, and the glyph.
-std::string Question(std::string_view shown) {
-  return "\x1b"
-         "7\x1b[6n" +
-         std::string(shown) + "\x1b[6n\x1b[c";
+// The questions of a probe: the characters asked, each between two cursor-position requests,
+// then the device attributes. "ä" (in UTF-8) tells whether the terminal decodes UTF-8; "+"
+// stands for the glyph and "W" for the wide character.
+std::string Question(const std::vector<std::string>& characters) {
+  std::string question =
+      "\x1b"
+      "7\x1b[6n";
+  for (const std::string& character : characters) question += character + "\x1b[6n";
+  return question + "\x1b[c";
 }
-const std::string kSetQuestion = Question("\xC3\xA4");
-const std::string kGlyphQuestion = Question("+");
+const std::string kSet = "\xC3\xA4";
+const std::string kSetQuestion = Question({kSet});
+const std::string kRestQuestion = Question({"+", "W"});
+const std::string kUtf8Question = Question({kSet, "+", "W"});
+
+// The answers of a terminal whose cursor stood at `row`;`column` and moved by each of `moves`
+// columns, one character after another, then its device attributes.
+std::string Answers(std::vector<int> moves, int row = 3, int column = 1) {
+  std::string answers = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
+  for (const int moved : moves) {
+    column += moved;
+    answers += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "R";
+  }
+  return answers + "\x1b[?62c";
+}
+
+// What the locale says of a terminal's set, and so how its sink starts and what is asked.
+enum class Locale {
+  kNamesItsSet,  // the glyph and the wide character, shown UTF-8
+  kNamesUtf8,    // "ä" with them, shown UTF-8 until the terminal answers otherwise
+  kNamesNoSet,   // "ä" alone first, shown ASCII until the terminal answers that it decodes UTF-8
+};
+
+// A probe over the replies given, with the one sink it sets, shown at first as the locale has
+// it. What the sink shows of "┌", "：" and "x" tells the set, the glyph's width and the wide
+// character's.
+struct ProbedScreen {
+  ProbedScreen(Locale locale, std::vector<RepliesInTurn::Reply> replies) {
+    auto owned = std::make_unique<testing_support::MemorySink>();
+    screen = owned.get();
+    const bool ascii = locale == Locale::kNamesNoSet;
+    sink = std::make_unique<terminal::RenderingSink>(
+        std::move(owned), charset::OpenConverter(ascii ? "ASCII" : "UTF-8"), 1, nullptr,
+        bracket::kLineArt);
+    std::optional<terminal::SetQuestion> set;
+    if (locale != Locale::kNamesItsSet) {
+      set = terminal::SetQuestion{locale == Locale::kNamesUtf8, charset::OpenConverter("UTF-8"),
+                                  charset::OpenConverter("ASCII")};
+    }
+    probe = std::make_unique<terminal::TerminalProbe>(
+        std::make_unique<RepliesInTurn>(std::move(replies), nullptr, &requests, &written_after),
+        terminal::ProbeCharacters{"+", "W"}, std::vector<terminal::RenderingSink*>{sink.get()},
+        std::move(set));
+  }
+  // What the sink shows of `text` (code page 932), and of "┌：x" when none is given.
+  std::string Shown(std::string text = "") {
+    if (text.empty()) text = std::string(bracket::kGlyphUpperCorner) + "\x81\x46x";
+    const size_t before = screen->Bytes().size();
+    EXPECT_EQ(sink->Write(text.data(), text.size()).error, 0);
+    return screen->Bytes().substr(before);
+  }
+  // What the probe gives the input.
+  std::string Typed() {
+    std::string typed;
+    char buffer[16];
+    while (const std::optional<runtime::ReadOutcome> held = probe->Give(buffer, sizeof buffer)) {
+      if (held->count == 0) break;
+      typed.append(buffer, held->count);
+    }
+    return typed;
+  }
+
+  testing_support::MemorySink* screen;
+  std::unique_ptr<terminal::RenderingSink> sink;
+  std::vector<std::string> requests;
+  std::vector<std::string> written_after;
+  std::unique_ptr<terminal::TerminalProbe> probe;
+};
+
+// How "┌：x" shows: in UTF-8 with the glyph one column wide and the wide character two, as a
+// UTF-8 xterm shows them; with the glyph two columns wide (xterm -cjk_width); on a terminal
+// that shows every character one column wide (st started in the C locale); and as ASCII line art.
+const std::string kUtf8Narrow = "┌─：x";
+const std::string kUtf8Wide = "┌：x";
+const std::string kOneColumn = "┌─： x";
+const std::string kLineArt = ".-  x";
+
+struct ProbeCase {
+  const char* name;
+  std::vector<RepliesInTurn::Reply> replies;
+  std::vector<std::string> requests;
+  std::string shown;       // "┌：x" written after the probe
+  std::string typed = "";  // what the probe gives the input
+};
+
+void ExpectProbe(Locale locale, const ProbeCase& c) {
+  ProbedScreen probed(locale, c.replies);
+  EXPECT_TRUE(probed.probe->Ask()) << c.name;
+  EXPECT_FALSE(probed.probe->Ask()) << c.name << ": asked again";
+  EXPECT_EQ(probed.requests, c.requests) << c.name;
+  EXPECT_EQ(probed.Shown(), c.shown) << c.name;
+  EXPECT_EQ(probed.Typed(), c.typed) << c.name;
+}
 
 // A terminal whose set is not known is first asked whether it decodes UTF-8: "ä" moving the
-// cursor exactly one column on its row tells it does, and the glyph is asked straight away; the
-// keys typed during both questions are edited as one. Any other move, or no answer, leaves the
-// sinks the ASCII they had for the run, and the glyph is not asked.
+// cursor exactly one column on its row tells it does, and the glyph and the wide character are
+// asked straight away; the keys typed during both questions are edited as one. Any other move,
+// or no answer, leaves the sinks the ASCII they had for the run, and nothing more is asked.
 TEST(TerminalProbeTest, SetIsAskedBeforeTheGlyph) {
-  const std::string wide = "\x1b[3;1R\x1b[3;3R\x1b[?62c";
-  struct Case {
-    const char* name;
-    std::vector<RepliesInTurn::Reply> replies;
-    std::vector<std::string> requests;
-    std::string shown;  // "┌" and "x" written after the probe
-    std::string typed;  // what the probe gives the input
-  };
-  const Case cases[] = {
-      {"UTF-8", {{kNarrowAnswers}, {kNarrowAnswers}}, {kSetQuestion, kGlyphQuestion}, "┌─x", ""},
-      {"UTF-8, wide", {{kNarrowAnswers}, {wide}}, {kSetQuestion, kGlyphQuestion}, "┌x", ""},
+  const std::vector<std::string> both = {kSetQuestion, kRestQuestion};
+  const ProbeCase cases[] = {
+      {"UTF-8", {{Answers({1})}, {Answers({1, 2})}}, both, kUtf8Narrow},
+      {"UTF-8, wide", {{Answers({1})}, {Answers({2, 2})}}, both, kUtf8Wide},
+      {"UTF-8, every character one column", {{Answers({1})}, {Answers({1, 1})}}, both, kOneColumn},
       {"UTF-8, typed meanwhile",
-       {{"4" + kNarrowAnswers}, {"2\n" + wide}},
-       {kSetQuestion, kGlyphQuestion},
-       "┌x",
+       {{std::string("4") + Answers({1})}, {std::string("2\n") + Answers({2, 2})}},
+       both,
+       kUtf8Wide,
        "42\n"},
-      {"UTF-8, glyph not answered",
-       {{kNarrowAnswers}, {""}},
-       {kSetQuestion, kGlyphQuestion},
-       "┌─x",
-       ""},
+      {"UTF-8, glyph not answered", {{Answers({1})}, {""}}, both, kUtf8Narrow},
       {"UTF-8 in 8-bit answers",
        {{"\x9b"
          "3;1R\x9b"
          "3;2R\x9b?62c"},
         {"\x9b"
          "3;1R\x9b"
-         "3;3R\x9b?62c"}},
-       {kSetQuestion, kGlyphQuestion},
-       "┌x",
-       ""},
-      // C2 9B introduces no answer to "ä", only those to the glyph: the C2s are typed.
+         "3;3R\x9b"
+         "3;4R\x9b?62c"}},
+       both,
+       "┌： x"},
+      // C2 9B introduces no answer to "ä", only those to the rest: the C2s are typed.
       {"UTF-8 in 8-bit answers as UTF-8",
        {{kUtf8Csi + "3;1R" + kUtf8Csi + "3;2R" + kUtf8Csi + "?62c"},
-        {kUtf8Csi + "3;1R" + kUtf8Csi + "3;3R" + kUtf8Csi + "?62c"}},
-       {kSetQuestion, kGlyphQuestion},
-       "┌x",
+        {kUtf8Csi + "3;1R" + kUtf8Csi + "3;3R" + kUtf8Csi + "3;4R" + kUtf8Csi + "?62c"}},
+       both,
+       "┌： x",
        "\xc2\xc2\xc2"},
-      {"8-bit", {{wide}}, {kSetQuestion}, ".-x", ""},
-      {"8-bit, wide currency sign", {{"\x1b[3;1R\x1b[3;4R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
-      {"not moved", {{"\x1b[3;1R\x1b[3;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
-      {"next row", {{"\x1b[3;9R\x1b[4;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
-      {"no answer", {{""}}, {kSetQuestion}, ".-x", ""},
-      {"one position", {{"\x1b[3;1R\x1b[?62c"}}, {kSetQuestion}, ".-x", ""},
+      {"8-bit", {{Answers({2})}}, {kSetQuestion}, kLineArt},
+      {"8-bit, wide currency sign", {{Answers({3})}}, {kSetQuestion}, kLineArt},
+      {"not moved", {{Answers({0})}}, {kSetQuestion}, kLineArt},
+      {"next row", {{"\x1b[3;9R\x1b[4;1R\x1b[?62c"}}, {kSetQuestion}, kLineArt},
+      {"no answer", {{""}}, {kSetQuestion}, kLineArt},
+      {"one position", {{"\x1b[3;1R\x1b[?62c"}}, {kSetQuestion}, kLineArt},
   };
-  for (const Case& c : cases) {
-    auto owned = std::make_unique<testing_support::MemorySink>();
-    testing_support::MemorySink* screen = owned.get();
-    terminal::RenderingSink sink(std::move(owned), charset::OpenConverter("ASCII"), 1, nullptr,
-                                 bracket::kLineArt);
-    int asked = 0;
-    std::vector<std::string> requests;
-    terminal::TerminalProbe probe(std::make_unique<RepliesInTurn>(c.replies, &asked, &requests),
-                                  "+", std::vector<terminal::RenderingSink*>{&sink},
-                                  charset::OpenConverter("UTF-8"));
-    EXPECT_TRUE(probe.Ask()) << c.name;
-    EXPECT_FALSE(probe.Ask()) << c.name << ": asked again";
-    EXPECT_EQ(requests, c.requests) << c.name;
-    const std::string written = std::string(bracket::kGlyphUpperCorner) + "x";
-    ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
-    EXPECT_EQ(screen->Bytes(), c.shown) << c.name;
-    std::string typed;
-    char buffer[16];
-    while (const std::optional<runtime::ReadOutcome> held = probe.Give(buffer, sizeof buffer)) {
-      if (held->count == 0) break;
-      typed.append(buffer, held->count);
-    }
-    EXPECT_EQ(typed, c.typed) << c.name;
-  }
+  for (const ProbeCase& c : cases) ExpectProbe(Locale::kNamesNoSet, c);
 }
 
 // Answers owed once a terminal has answered that it decodes UTF-8 may come introduced by C2 9B:
-// those to the glyph, and the last to "ä" when the two positions came in time. They are dropped,
-// and what is typed around them kept.
+// those to the rest of the characters, and the last to "ä" when its two positions came in time.
+// They are dropped, and what is typed around them kept.
 TEST(TerminalProbeTest, AnswersOwedOnceUtf8IsKnownMayComeAsC29B) {
   struct Case {
     const char* name;
@@ -483,17 +545,19 @@ TEST(TerminalProbeTest, AnswersOwedOnceUtf8IsKnownMayComeAsC29B) {
     std::string late;
   };
   const Case cases[] = {
-      {"to the glyph",
+      {"to the rest",
        {{kNarrowAnswers}, {"\x1b[3;1R"}},
        2,
-       kUtf8Csi + "3;2R\xc3\xa4" + kUtf8Csi + "?62c2\n"},
+       kUtf8Csi + "3;2R\xc3\xa4" + kUtf8Csi + "3;4R" + kUtf8Csi + "?62c2\n"},
       {"to the set", {{"\x1b[3;1R\x1b[3;2R"}}, 1, "\xc3\xa4" + kUtf8Csi + "?62c2\n"},
   };
   for (const Case& c : cases) {
     int asked = 0;
     auto probe = std::make_unique<terminal::TerminalProbe>(
-        std::make_unique<RepliesInTurn>(c.replies, &asked), "+",
-        std::vector<terminal::RenderingSink*>{}, charset::OpenConverter("UTF-8"));
+        std::make_unique<RepliesInTurn>(c.replies, &asked), terminal::ProbeCharacters{"+", "W"},
+        std::vector<terminal::RenderingSink*>{},
+        terminal::SetQuestion{false, charset::OpenConverter("UTF-8"),
+                              charset::OpenConverter("ASCII")});
     EXPECT_TRUE(probe->Ask()) << c.name;
     EXPECT_EQ(asked, c.questions) << c.name;
     terminal::ProbedTerminalSource source(std::make_unique<testing_support::MemorySource>(c.late),
@@ -505,120 +569,192 @@ TEST(TerminalProbeTest, AnswersOwedOnceUtf8IsKnownMayComeAsC29B) {
   }
 }
 
-// Where "ä" stood too near the right margin to show its width, the set is asked again when the
-// input next waits, and the glyph after it.
-TEST(TerminalProbeTest, SetAtTheRightMarginIsAskedAgain) {
-  auto owned = std::make_unique<testing_support::MemorySink>();
-  testing_support::MemorySink* screen = owned.get();
-  terminal::RenderingSink sink(std::move(owned), charset::OpenConverter("ASCII"), 1, nullptr,
-                               bracket::kLineArt);
-  std::vector<std::string> requests;
-  terminal::TerminalProbe probe(
-      std::make_unique<RepliesInTurn>(
-          std::vector<RepliesInTurn::Reply>{{"\x1b[1;9R\x1b[1;10R\x1b[?62c", 10},
-                                            {"\x1b[2;1R\x1b[2;2R\x1b[?62c", 10},
-                                            {"\x1b[2;1R\x1b[2;3R\x1b[?62c", 10}},
-          nullptr, &requests),
-      "+", std::vector<terminal::RenderingSink*>{&sink}, charset::OpenConverter("UTF-8"));
-  EXPECT_TRUE(probe.Ask());
-  const std::string written = std::string(bracket::kGlyphUpperCorner) + "\r\n";
-  ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
-  EXPECT_TRUE(probe.Ask());
-  ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
-  EXPECT_EQ(requests, (std::vector<std::string>{kSetQuestion, kSetQuestion, kGlyphQuestion}));
-  EXPECT_EQ(screen->Bytes(), ".\r\n┌\r\n");
+// Where the locale names UTF-8 the terminal is trusted until it answers, and "ä" is asked in the
+// glyph's question, with the wide character: one round trip. A terminal on which "ä" moves the
+// cursor other than exactly one column (an xterm started in the C locale: "Ã¤") is shown ASCII
+// from then on, line art for the glyphs, and asked nothing more; one that does not answer stays
+// UTF-8. A terminal that shows the wide character one column wide gets a fill after each.
+TEST(TerminalProbeTest, SetIsAskedWithTheGlyphWhereTheLocaleNamesUtf8) {
+  const std::vector<std::string> one = {kUtf8Question};
+  const ProbeCase cases[] = {
+      {"UTF-8 xterm", {{Answers({1, 1, 2})}}, one, kUtf8Narrow},
+      {"UTF-8 xterm, glyphs wide", {{Answers({1, 2, 2})}}, one, kUtf8Wide},
+      {"st in the C locale", {{Answers({1, 1, 1})}}, one, kOneColumn},
+      {"xterm in the C locale", {{Answers({2, 1, 3})}}, one, kLineArt},
+      {"8-bit, wide currency sign", {{Answers({3, 1, 3})}}, one, kLineArt},
+      {"not moved", {{Answers({0, 1, 2})}}, one, kLineArt},
+      {"next row", {{"\x1b[3;9R\x1b[4;1R\x1b[4;2R\x1b[4;4R\x1b[?62c"}}, one, kLineArt},
+      {"no answer", {{""}}, one, kUtf8Narrow},
+      {"only the set answered", {{"\x1b[3;1R\x1b[3;2R\x1b[?62c"}}, one, kUtf8Narrow},
+      {"8-bit answers",
+       {{"\x9b"
+         "3;1R\x9b"
+         "3;2R\x9b"
+         "3;3R\x9b"
+         "3;4R\x9b?62c"}},
+       one,
+       kOneColumn},
+      {"typed meanwhile",
+       {{"4\x1b[3;1R\x1b[3;3R2\n\x1b[3;4R\x1b[3;7R\x1b[?62c"}},
+       one,
+       kLineArt,
+       "42\n"},
+  };
+  for (const ProbeCase& c : cases) ExpectProbe(Locale::kNamesUtf8, c);
+}
+
+// Every position asked for is owed until it comes: the answers still owed after a question of
+// three characters (four positions and the attributes) are dropped from the terminal's bytes,
+// and only those.
+TEST(TerminalProbeTest, EveryPositionAskedIsOwed) {
+  ProbedScreen probed(Locale::kNamesUtf8, {{"\x1b[3;1R\x1b[3;2R"}});
+  ASSERT_TRUE(probed.probe->Ask());
+  probed.probe->Pass("\x1b[3;3R\x1b[3;5R\x1b[?62c\x1b[9;9R5\n");
+  EXPECT_EQ(probed.Typed(), "\x1b[9;9R5\n");
+  EXPECT_EQ(probed.Shown(), kUtf8Narrow) << "trusted: the set was told, the widths not";
+}
+
+// Where a character stood too near the right margin to show its width, what it was to tell is
+// asked again when the input next waits, and only that. "ä" there tells nothing: a locale that
+// names UTF-8 is shown ASCII until a question tells that the terminal decodes it, so that the
+// prompt written before then holds no byte an 8-bit terminal takes for a control.
+TEST(TerminalProbeTest, WhatTheMarginHidIsAskedAgain) {
+  struct Case {
+    const char* name;
+    Locale locale;
+    std::vector<RepliesInTurn::Reply> replies;
+    std::vector<std::string> requests;
+    std::string shown;  // "┌：x" written after each question
+  };
+  const Case cases[] = {
+      {"no set, ä",
+       Locale::kNamesNoSet,
+       {{"\x1b[1;9R\x1b[1;10R\x1b[?62c", 10}, {Answers({1}, 2), 10}, {Answers({2, 2}, 2), 10}},
+       {kSetQuestion, kSetQuestion, kRestQuestion},
+       kLineArt + kUtf8Wide},
+      {"UTF-8, ä",
+       Locale::kNamesUtf8,
+       {{"\x1b[1;9R\x1b[1;10R\x1b[1;10R\x1b[1;10R\x1b[?62c", 10}, {Answers({1, 2, 2}, 2), 10}},
+       {kUtf8Question, kUtf8Question},
+       kLineArt + kUtf8Wide},
+      {"UTF-8, ä 8-bit asked again",
+       Locale::kNamesUtf8,
+       {{"\x1b[1;9R\x1b[1;10R\x1b[1;10R\x1b[1;10R\x1b[?62c", 10}, {Answers({2, 1, 3}, 2), 10}},
+       {kUtf8Question, kUtf8Question},
+       kLineArt + kLineArt},
+      // "ä" told, and the glyph: the wide character stood at the margin and is asked alone.
+      {"UTF-8, wide character",
+       Locale::kNamesUtf8,
+       {{"\x1b[1;7R\x1b[1;8R\x1b[1;9R\x1b[1;10R\x1b[?62c", 10}, {Answers({1}, 2), 10}},
+       {kUtf8Question, Question({"W"})},
+       kUtf8Narrow + kOneColumn},
+      {"known set, glyph",
+       Locale::kNamesItsSet,
+       {{"\x1b[1;9R\x1b[1;10R\x1b[1;10R\x1b[?62c", 10}, {Answers({2, 1}, 2), 10}},
+       {kRestQuestion, kRestQuestion},
+       kUtf8Narrow + "┌： x"},
+  };
+  for (const Case& c : cases) {
+    ProbedScreen probed(c.locale, c.replies);
+    std::string shown;
+    while (probed.probe->Ask()) shown += probed.Shown();
+    EXPECT_EQ(probed.requests, c.requests) << c.name;
+    EXPECT_EQ(shown, c.shown) << c.name;
+  }
 }
 
 // A question whose character meets the right margin is asked again once, at the next wait, and
 // no more, though the prompt ends at the margin too: the width stays the default, and a terminal
-// whose set is not known stays ASCII.
+// whose set is not known (or was in doubt) stays ASCII.
 TEST(TerminalProbeTest, MarginIsAskedAgainOnlyOnce) {
-  const RepliesInTurn::Reply at_margin = {"\x1b[1;26R\x1b[1;26R\x1b[?62c", 26};
-  const RepliesInTurn::Reply wrapped = {"\x1b[1;25R\x1b[2;2R\x1b[?62c", 25};
+  // Each question answered whole: "ä" (and what follows it) or the glyph at the margin.
+  const RepliesInTurn::Reply set_at_margin = {"\x1b[1;26R\x1b[1;26R\x1b[?62c", 26};
+  const RepliesInTurn::Reply at_margin = {"\x1b[1;26R\x1b[1;26R\x1b[1;26R\x1b[?62c", 26};
+  const RepliesInTurn::Reply wrapped = {"\x1b[1;25R\x1b[2;2R\x1b[2;4R\x1b[?62c", 25};
+  const RepliesInTurn::Reply all_at_margin = {"\x1b[1;26R\x1b[1;26R\x1b[1;26R\x1b[1;26R\x1b[?62c",
+                                              26};
   struct Case {
     const char* name;
-    bool set_unknown;
+    Locale locale;
     std::vector<RepliesInTurn::Reply> replies;
     std::vector<std::string> requests;
-    std::string shown;  // "┌" and "x" written after the probe
+    std::string shown;  // "┌：x" written after the probe
   };
   const Case cases[] = {
       {"glyph",
-       false,
+       Locale::kNamesItsSet,
        {at_margin, at_margin, at_margin, at_margin},
-       {kGlyphQuestion, kGlyphQuestion},
-       "┌─x"},
+       {kRestQuestion, kRestQuestion},
+       kUtf8Narrow},
+      // The wide character after it, on the next row, was measured.
       {"glyph wrapped",
-       false,
+       Locale::kNamesItsSet,
        {wrapped, wrapped, wrapped},
-       {kGlyphQuestion, kGlyphQuestion},
-       "┌─x"},
+       {kRestQuestion, Question({"+"})},
+       kUtf8Narrow},
       {"set",
-       true,
-       {at_margin, at_margin, at_margin, at_margin},
+       Locale::kNamesNoSet,
+       {set_at_margin, set_at_margin, set_at_margin, set_at_margin},
        {kSetQuestion, kSetQuestion},
-       ".-x"},
+       kLineArt},
+      {"set with the glyph",
+       Locale::kNamesUtf8,
+       {all_at_margin, all_at_margin, all_at_margin, all_at_margin},
+       {kUtf8Question, kUtf8Question},
+       kLineArt},
   };
   for (const Case& c : cases) {
-    auto owned = std::make_unique<testing_support::MemorySink>();
-    testing_support::MemorySink* screen = owned.get();
-    std::span<const charset::LineArt> line_art;
-    if (c.set_unknown) line_art = bracket::kLineArt;
-    terminal::RenderingSink sink(std::move(owned),
-                                 charset::OpenConverter(c.set_unknown ? "ASCII" : "UTF-8"), 1,
-                                 nullptr, line_art);
-    std::vector<std::string> requests;
-    terminal::TerminalProbe probe(std::make_unique<RepliesInTurn>(c.replies, nullptr, &requests),
-                                  "+", std::vector<terminal::RenderingSink*>{&sink},
-                                  c.set_unknown ? charset::OpenConverter("UTF-8") : nullptr);
-    EXPECT_TRUE(probe.Ask()) << c.name;
-    EXPECT_TRUE(probe.Ask()) << c.name << ": not asked again at the next wait";
-    for (int i = 0; i < 2; ++i) EXPECT_FALSE(probe.Ask()) << c.name << ": asked a third time";
-    EXPECT_EQ(requests, c.requests) << c.name;
-    const std::string written = std::string(bracket::kGlyphUpperCorner) + "x";
-    ASSERT_EQ(sink.Write(written.data(), written.size()).error, 0);
-    EXPECT_EQ(screen->Bytes(), c.shown) << c.name;
+    ProbedScreen probed(c.locale, c.replies);
+    EXPECT_TRUE(probed.probe->Ask()) << c.name;
+    EXPECT_TRUE(probed.probe->Ask()) << c.name << ": not asked again at the next wait";
+    for (int i = 0; i < 2; ++i)
+      EXPECT_FALSE(probed.probe->Ask()) << c.name << ": asked a third time";
+    EXPECT_EQ(probed.requests, c.requests) << c.name;
+    EXPECT_EQ(probed.Shown(), c.shown) << c.name;
   }
 }
 
-// The glyph (or "ä") is erased once the answers tell where it went: where it was written, unless
-// it wrapped from the margin onto the next row, which is then erased from its start, the cursor
-// left there at a line start; without both positions, where it was written.
+// The characters are erased once the answers tell where they went: where they were written,
+// unless one wrapped onto the next row. Then each row they wrapped onto is erased from its
+// start, counted back from the last answer for a scroll at the bottom row; where the first one
+// wrapped (from a line that fills the width), the cursor is left at the start of its row; where
+// a later one did, it goes back where the first was written and the line is erased from there.
+// Without two positions, where they were written.
 TEST(TerminalProbeTest, GlyphIsErasedWhereItWent) {
   const std::string put_back =
       "\x1b"
       "8\x1b[K";
   struct Case {
     const char* name;
+    Locale locale;
     std::string sent;
     std::string erase;
     bool inside_a_line;
   };
   const Case cases[] = {
-      {"inside a line", "\x1b[3;5R\x1b[3;6R\x1b[?62c", put_back, true},
-      {"at a line start", "\x1b[3;1R\x1b[3;3R\x1b[?62c", put_back, false},
-      {"on the margin's cell", "\x1b[3;80R\x1b[3;80R\x1b[?62c", put_back, true},
-      {"wrapped", "\x1b[3;80R\x1b[4;2R\x1b[?62c", "\x1b[4;1H\x1b[K", false},
-      {"wrapped two columns wide", "\x1b[7;80R\x1b[8;3R\x1b[?62c", "\x1b[8;1H\x1b[K", false},
-      {"wrapped at the bottom row", "\x1b[24;80R\x1b[24;2R\x1b[?62c", "\x1b[24;1H\x1b[K", false},
-      {"one position", "\x1b[3;80R\x1b[?62c", put_back, true},
-      {"no answer", "", put_back, false},
+      {"inside a line", Locale::kNamesItsSet, "\x1b[3;5R\x1b[3;6R\x1b[3;8R\x1b[?62c", put_back,
+       true},
+      {"at a line start", Locale::kNamesNoSet, "\x1b[3;1R\x1b[3;3R\x1b[?62c", put_back, false},
+      {"on the margin's cell", Locale::kNamesNoSet, "\x1b[3;80R\x1b[3;80R\x1b[?62c", put_back,
+       true},
+      {"wrapped", Locale::kNamesNoSet, "\x1b[3;80R\x1b[4;2R\x1b[?62c", "\x1b[4;1H\x1b[K", false},
+      {"wrapped two columns wide", Locale::kNamesItsSet, "\x1b[7;80R\x1b[8;3R\x1b[8;5R\x1b[?62c",
+       "\x1b[8;1H\x1b[K", false},
+      {"wrapped at the bottom row", Locale::kNamesUtf8,
+       "\x1b[24;80R\x1b[24;2R\x1b[24;3R\x1b[24;5R\x1b[?62c", "\x1b[24;1H\x1b[K", false},
+      {"a later one wrapped", Locale::kNamesUtf8,
+       "\x1b[3;77R\x1b[3;78R\x1b[3;80R\x1b[4;3R\x1b[?62c", "\x1b[4;1H\x1b[K\x1b[3;77H\x1b[K", true},
+      {"a later one wrapped at the bottom row", Locale::kNamesUtf8,
+       "\x1b[24;76R\x1b[24;78R\x1b[24;79R\x1b[24;2R\x1b[?62c", "\x1b[24;1H\x1b[K\x1b[23;76H\x1b[K",
+       true},
+      {"one position", Locale::kNamesUtf8, "\x1b[3;80R\x1b[?62c", put_back, true},
+      {"no answer", Locale::kNamesUtf8, "", put_back, false},
   };
-  for (const bool set_unknown : {false, true}) {
-    for (const Case& c : cases) {
-      std::vector<std::string> written_after;
-      terminal::RenderingSink sink(std::make_unique<testing_support::MemorySink>(),
-                                   charset::OpenConverter("ASCII"), 1);
-      terminal::TerminalProbe probe(
-          std::make_unique<RepliesInTurn>(std::vector<RepliesInTurn::Reply>{{c.sent, 80}}, nullptr,
-                                          nullptr, &written_after),
-          "+", std::vector<terminal::RenderingSink*>{&sink},
-          set_unknown ? charset::OpenConverter("UTF-8") : nullptr);
-      EXPECT_TRUE(probe.Ask()) << c.name;
-      EXPECT_EQ(written_after, std::vector<std::string>{c.erase})
-          << c.name << (set_unknown ? ", the set asked" : "");
-      EXPECT_EQ(probe.CursorInsideALine(), c.inside_a_line) << c.name;
-    }
+  for (const Case& c : cases) {
+    ProbedScreen probed(c.locale, {{c.sent, 80}});
+    EXPECT_TRUE(probed.probe->Ask()) << c.name;
+    EXPECT_EQ(probed.written_after, std::vector<std::string>{c.erase}) << c.name;
+    EXPECT_EQ(probed.probe->CursorInsideALine(), c.inside_a_line) << c.name;
   }
 }
 

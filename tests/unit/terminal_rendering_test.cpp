@@ -234,6 +234,31 @@ TEST_F(TerminalRenderingTest, WidthSetLaterHoldsForRunsOfGlyphs) {
   }
 }
 
+// A terminal that shows wide characters one column wide (st started in the C locale shows every
+// character so) gets each followed by a fill, as a narrow ambiguous one: the tree keeps its
+// columns. Set later, the width holds for the characters seen before and the runs of them kept,
+// and only for wide ones: the halfwidth katakana keeps its one column.
+TEST_F(TerminalRenderingTest, WideCharactersShownOneColumnWideGetAFill) {
+  const std::string rows = testing_support::BracketRows(17, bracket::kLabelWidth);
+  ASSERT_NE(rows.find("：：：┌"), std::string::npos);
+  const std::string text = "あｱ：x\r\n" + rows;
+  RenderedTerminal screen = Utf8Terminal();
+  // Twice, so that the runs are copied as one the second time.
+  for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(screen.Write(Cp932(text)).error, 0);
+  const std::string two_columns = "あｱ：x\r\n";
+  EXPECT_EQ(screen.terminal->Bytes().substr(0, two_columns.size()), two_columns)
+      << "two columns until set";
+  screen.sink->SetWideWidth(1);
+  for (int pass = 0; pass < 2; ++pass) {
+    const size_t before = screen.terminal->Bytes().size();
+    ASSERT_EQ(screen.Write(Cp932(text)).error, 0);
+    EXPECT_TRUE(screen.terminal->Bytes().substr(before) ==
+                "あ ｱ： x\r\n" + testing_support::ShownOneColumn(rows))
+        << "pass " << pass << ":\n"
+        << screen.terminal->Bytes().substr(before);
+  }
+}
+
 // Where the set cannot show box drawing, the glyphs are drawn as ASCII line art of their width
 // and every other character the set lacks is "?" a column; a set that shows box drawing keeps
 // its glyphs, and "?" for a "：" it lacks.
@@ -326,12 +351,12 @@ TEST_F(TerminalRenderingTest, FailureInMidConversionIsRaisedOnceAndNothingIsSent
 // character the terminal gives one column where more follows on the row, or one "?" for each
 // byte when it does not convert.
 std::string ShownByTheRule(charset::CodePageConverter& charset, const std::string& character,
-                           int ambiguous_width, bool more_follows) {
+                           int ambiguous_width, int wide_width, bool more_follows) {
   std::string shown;
   const std::optional<char32_t> code_point = charset.Convert(character, shown);
   if (!code_point) return std::string(character.size(), '?');
   if (more_follows && character.size() == 2 &&
-      charset::CharacterWidth(*code_point, ambiguous_width) != 2) {
+      charset::CharacterWidth(*code_point, ambiguous_width, wide_width) != 2) {
     charset.Convert(terminal::FillAfter(*code_point), shown);
   }
   return shown;
@@ -371,8 +396,8 @@ std::vector<std::string> EveryCharacter() {
 }
 
 // However the text is cut into writes, each character is shown as the rule says, the first
-// time and every time after it: in UTF-8 for either ambiguous width, in EUC-JP, and in a set
-// that cannot hold most of it.
+// time and every time after it: in UTF-8 for either ambiguous width, and on a terminal that shows
+// wide characters one column wide too, in EUC-JP, and in a set that cannot hold most of it.
 TEST_F(TerminalRenderingTest, KeptGlyphsShowAsTheRuleSays) {
   const std::vector<std::string> characters = EveryCharacter();
   std::string text;
@@ -380,27 +405,31 @@ TEST_F(TerminalRenderingTest, KeptGlyphsShowAsTheRuleSays) {
   struct Case {
     const char* charset;
     int ambiguous_width;
+    int wide_width = 2;
   };
-  for (const Case& c :
-       {Case{"UTF-8", 1}, Case{"UTF-8", 2}, Case{"EUC-JP", 1}, Case{"ISO-8859-1", 1}}) {
+  for (const Case& c : {Case{"UTF-8", 1}, Case{"UTF-8", 2}, Case{"UTF-8", 1, 1}, Case{"EUC-JP", 1},
+                        Case{"ISO-8859-1", 1}}) {
     const std::shared_ptr<charset::CodePageConverter> charset = Converter(c.charset);
     if (charset == nullptr) continue;  // not every iconv has every set
     std::string expected;
     for (size_t k = 0; k < characters.size(); ++k) {
       const bool more_follows =
           k + 1 < characters.size() && characters[k + 1] != "\r" && characters[k + 1] != "\n";
-      expected += ShownByTheRule(*charset, characters[k], c.ambiguous_width, more_follows);
+      expected +=
+          ShownByTheRule(*charset, characters[k], c.ambiguous_width, c.wide_width, more_follows);
     }
     for (const size_t piece : {text.size(), size_t{65536}, size_t{7}}) {
       auto owned = std::make_unique<testing_support::MemorySink>();
       testing_support::MemorySink* terminal = owned.get();
       terminal::RenderingSink sink(std::move(owned), charset, c.ambiguous_width);
+      sink.SetWideWidth(c.wide_width);
       for (size_t at = 0; at < text.size(); at += piece) {
         const size_t size = std::min(piece, text.size() - at);
         ASSERT_EQ(sink.Write(text.data() + at, size).written, size);
       }
       EXPECT_TRUE(terminal->Bytes() == expected)
-          << c.charset << " width " << c.ambiguous_width << ", pieces of " << piece;
+          << c.charset << " width " << c.ambiguous_width << " and " << c.wide_width
+          << ", pieces of " << piece;
     }
   }
 }
@@ -496,6 +525,9 @@ TEST(EastAsianWidthTest, WidthsFollowTheCategories) {
     EXPECT_EQ(charset::CharacterWidth(c.code_point, 1), c.narrow)
         << std::hex << static_cast<uint32_t>(c.code_point);
     EXPECT_EQ(charset::CharacterWidth(c.code_point, 2), c.wide)
+        << std::hex << static_cast<uint32_t>(c.code_point);
+    // A terminal that shows every character one column wide.
+    EXPECT_EQ(charset::CharacterWidth(c.code_point, 1, 1), 1)
         << std::hex << static_cast<uint32_t>(c.code_point);
   }
 }
