@@ -1,11 +1,8 @@
 #include "terminal/terminal_rendering.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "charset/east_asian_width.h"
 
@@ -26,15 +23,6 @@ constexpr std::string_view kReplacement = "?";  // one for each column of what d
 // Printable ASCII, CR and LF: copied as they are wherever the set keeps them so.
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kLastPrintable = 0x7E;
-
-// IsLeadByte as a table, one load for each character shown.
-constexpr std::array<bool, 256> kLead = [] {
-  std::array<bool, 256> lead{};
-  for (int byte = 0; byte < 256; ++byte) {
-    lead[byte] = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-  }
-  return lead;
-}();
 
 bool IsLineEnd(unsigned char byte) { return byte == '\r' || byte == '\n'; }
 
@@ -59,7 +47,7 @@ struct WriteCharacter {
 WriteCharacter CharacterAt(const unsigned char* input, size_t size, size_t position, int carried) {
   const char byte = static_cast<char>(input[position]);
   if (position == 0 && carried >= 0) return {{static_cast<char>(carried), byte}, 2, 1};
-  if (!kLead[input[position]]) return {{byte, 0}, 1, 1};
+  if (!kLeadByte[input[position]]) return {{byte, 0}, 1, 1};
   if (position + 1 == size) return {{byte, 0}, 1, 0};
   return {{byte, static_cast<char>(input[position + 1])}, 2, 2};
 }
@@ -115,7 +103,6 @@ RenderingSink::RenderingSink(std::unique_ptr<runtime::ByteSink> terminal,
       cursor_(cursor),
       line_art_given_(line_art) {
   UseCharset();
-  ForgetGlyphs();
 }
 
 void RenderingSink::UseCharset() {
@@ -137,17 +124,7 @@ void RenderingSink::SetCharset(std::shared_ptr<charset::CodePageConverter> chars
   charset_ = std::move(charset);
   UseCharset();
   // What was kept was shown in the old set.
-  widest_ = 1;
-  ForgetGlyphs();
-}
-
-void RenderingSink::Free::operator()(void* table) const { std::free(table); }
-
-void RenderingSink::ForgetGlyphs() {
-  // Zeroed, and so glyphs not seen yet and slots not used yet.
-  glyphs_.reset(static_cast<Glyph*>(std::calloc(size_t{1} << 16, sizeof(Glyph))));
-  quads_.reset(static_cast<Quad*>(std::calloc(size_t{1} << kQuadSlotBits, sizeof(Quad))));
-  if (glyphs_ == nullptr || quads_ == nullptr) throw std::bad_alloc();
+  cache_.Forget();
 }
 
 void RenderingSink::SetAmbiguousWidth(int width) {
@@ -155,38 +132,13 @@ void RenderingSink::SetAmbiguousWidth(int width) {
   if (width == ambiguous_width_) return;
   ambiguous_width_ = width;
   // What was kept was shown at the old width.
-  ForgetGlyphs();
+  cache_.Forget();
 }
 
 void RenderingSink::SetWideWidth(int width) {
   if (width == wide_width_) return;
   wide_width_ = width;
-  ForgetGlyphs();
-}
-
-RenderingSink::Glyph& RenderingSink::GlyphOf(unsigned char lead, unsigned char trail) {
-  return glyphs_[kLead[lead] ? size_t{lead} | size_t{trail} << 8 : size_t{lead}];
-}
-
-bool RenderingSink::LearnQuad(const unsigned char* input, uint64_t key, Quad& quad) {
-  const Glyph* glyphs[4];
-  size_t size = 0;
-  for (size_t k = 0; k < 4; ++k) {
-    const unsigned char lead = input[2 * k];
-    if (!kLead[lead]) return false;
-    glyphs[k] = &GlyphOf(lead, input[2 * k + 1]);
-    if (glyphs[k]->size == 0) return false;
-    size += glyphs[k]->size;
-  }
-  if (size > Quad::kCapacity) return false;
-  quad.size = 0;
-  for (const Glyph* glyph : glyphs) {
-    std::memcpy(quad.bytes + quad.size, glyph->bytes, glyph->size);
-    quad.size = static_cast<uint8_t>(quad.size + glyph->size);
-  }
-  quad.fill = glyphs[3]->fill;
-  quad.key = key;
-  return true;
+  cache_.Forget();
 }
 
 RenderingSink::Rendering RenderingSink::Render(std::string_view character) {
@@ -218,19 +170,9 @@ RenderingSink::Rendering RenderingSink::Render(std::string_view character) {
   return rendering;
 }
 
-void RenderingSink::Keep(std::string_view character, const Rendering& rendering) {
-  if (rendering.bytes.empty() || rendering.bytes.size() > Glyph::kCapacity) return;
-  Glyph& glyph = GlyphOf(static_cast<unsigned char>(character[0]),
-                         static_cast<unsigned char>(character.back()));
-  std::memcpy(glyph.bytes, rendering.bytes.data(), rendering.bytes.size());
-  glyph.size = static_cast<uint8_t>(rendering.bytes.size());
-  glyph.fill = static_cast<uint8_t>(rendering.fill);
-  widest_ = std::max(widest_, rendering.bytes.size());
-}
-
 void RenderingSink::ShowNew(std::string_view character, size_t input_left) {
   const Rendering rendering = Render(character);
-  Keep(character, rendering);
+  cache_.Keep(character, rendering.bytes, rendering.fill);
   Append(rendering.bytes);
   owed_fill_ = rendering.fill;
   KeepRoom(input_left);
@@ -238,9 +180,9 @@ void RenderingSink::ShowNew(std::string_view character, size_t input_left) {
 
 void RenderingSink::KeepRoom(size_t input) {
   // A copy of a glyph, a quad or eight bytes of ASCII writes at most this much past its end.
-  constexpr size_t kOverhang = sizeof(Quad);
-  static_assert(kOverhang >= sizeof(Glyph) && kOverhang >= sizeof(uint64_t));
-  const size_t room = input * widest_ + kOverhang;
+  constexpr size_t kOverhang = sizeof(RenderingCache::Quad);
+  static_assert(kOverhang >= sizeof(RenderingCache::Glyph) && kOverhang >= sizeof(uint64_t));
+  const size_t room = input * cache_.Widest() + kOverhang;
   if (rendered_.size() - used_ < room)
     rendered_.resize(std::max(rendered_.size() * 2, used_ + room));
 }
@@ -268,14 +210,15 @@ void RenderingSink::RenderFrom(const unsigned char* input, size_t& from) {
   };
   while (i < size) {
     const unsigned char byte = input[i];
-    if (kLead[byte]) {
+    if (kLeadByte[byte]) {
       if (i + 8 <= size) {
         uint64_t key = 0;
         std::memcpy(&key, input + i, sizeof key);
-        Quad& quad = quads_[QuadSlot(key)];
-        if (quad.key == key || (kLead[input[i + 2]] && kLead[input[i + 4]] && kLead[input[i + 6]] &&
-                                LearnQuad(input + i, key, quad))) {
-          std::memcpy(out, &quad, sizeof(Quad));
+        RenderingCache::Quad& quad = cache_.QuadOf(key);
+        if (quad.key == key ||
+            (kLeadByte[input[i + 2]] && kLeadByte[input[i + 4]] && kLeadByte[input[i + 6]] &&
+             cache_.LearnQuad(input + i, key, quad))) {
+          std::memcpy(out, &quad, sizeof(RenderingCache::Quad));
           out += quad.size;
           fill = quad.fill;
           i += 8;
@@ -283,12 +226,12 @@ void RenderingSink::RenderFrom(const unsigned char* input, size_t& from) {
         }
       }
       if (i + 1 == size) break;  // its trail byte comes with the next write
-      const Glyph& glyph = GlyphOf(byte, input[i + 1]);
+      const RenderingCache::Glyph& glyph = cache_.GlyphOf(byte, input[i + 1]);
       if (glyph.size == 0) {
         show_new(2);
         continue;
       }
-      std::memcpy(out, &glyph, sizeof(Glyph));
+      std::memcpy(out, &glyph, sizeof(RenderingCache::Glyph));
       out += glyph.size;
       fill = glyph.fill;
       i += 2;
@@ -312,12 +255,12 @@ void RenderingSink::RenderFrom(const unsigned char* input, size_t& from) {
       }
       continue;
     }
-    const Glyph& glyph = GlyphOf(byte, 0);
+    const RenderingCache::Glyph& glyph = cache_.GlyphOf(byte, 0);
     if (glyph.size == 0) {
       show_new(1);
       continue;
     }
-    std::memcpy(out, &glyph, sizeof(Glyph));
+    std::memcpy(out, &glyph, sizeof(RenderingCache::Glyph));
     out += glyph.size;
     ++i;
   }
@@ -337,7 +280,7 @@ runtime::WriteOutcome RenderingSink::WriteAtWidth(const char* data, size_t size)
   if (carried_ >= 0) {
     first_lead_ = std::exchange(carried_, -1);
     const WriteCharacter character = CharacterAt(input, size, 0, first_lead_);
-    const Glyph& glyph = GlyphOf(character.Lead(), character.Trail());
+    const RenderingCache::Glyph& glyph = cache_.GlyphOf(character.Lead(), character.Trail());
     if (glyph.size == 0) {
       ShowNew(character.View(), size - 1);
     } else {
@@ -377,7 +320,7 @@ size_t RenderingSink::InputShown(const unsigned char* input, size_t written) {
   while (position < write_size_) {
     const WriteCharacter character = CharacterAt(input, write_size_, position, first_lead_);
     if (character.taken == 0) break;
-    const Glyph& glyph = GlyphOf(character.Lead(), character.Trail());
+    const RenderingCache::Glyph& glyph = cache_.GlyphOf(character.Lead(), character.Trail());
     size_t size = glyph.size;
     size_t fill = glyph.fill;
     if (size == 0) {
@@ -410,7 +353,8 @@ std::optional<std::pair<size_t, size_t>> RenderingSink::FirstToMeasure(const cha
     position += character.taken;
     // One byte is never of ambiguous width, and nothing of ambiguous width is kept before the
     // width is measured.
-    if (character.size == 1 || GlyphOf(character.Lead(), character.Trail()).size != 0) continue;
+    if (character.size == 1 || cache_.GlyphOf(character.Lead(), character.Trail()).size != 0)
+      continue;
     const Rendering rendering = Render(character.View());
     if (rendering.code_point && charset::IsAmbiguousWidth(*rendering.code_point)) {
       return std::pair{start, position};
@@ -446,7 +390,7 @@ runtime::WriteOutcome RenderingSink::WriteMeasuring(const char* data, size_t siz
   cursor_ = nullptr;
   // At the width measured; its fill, if any, is owed to what follows.
   rendering = Render(view);
-  Keep(view, rendering);
+  cache_.Keep(view, rendering.bytes, rendering.fill);
   Append(std::string_view(rendering.bytes).substr(rendering.bytes.size() - rendering.fill));
   owed_fill_ = rendering.fill;
   const runtime::WriteOutcome rest = WriteAtWidth(data + end, size - end);

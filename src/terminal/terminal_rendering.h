@@ -11,6 +11,7 @@
 #include "charset/code_page_converter.h"
 #include "charset/line_art.h"
 #include "runtime/byte_stream.h"
+#include "terminal/rendering_cache.h"
 
 namespace terminal {
 
@@ -62,22 +63,11 @@ class RenderingSink : public runtime::ByteSink {
  private:
   // What keeps the shown text fast (a large bracket into /dev/null at more than half the speed
   // of the program's own bytes, bench/run.py; each of the three below, taken out alone, costs
-  // more than that allows): the glyphs kept in one table, copied at a fixed size, runs of four
-  // two-byte characters copied as one, and printable ASCII tested and copied eight bytes at a
-  // time. Copies of a fixed size write past what they count, so the buffer keeps room after
+  // more than that allows): the glyphs kept in the rendering cache, copied at a fixed size, runs
+  // of four two-byte characters copied as one, and printable ASCII tested and copied eight bytes
+  // at a time. Copies of a fixed size write past what they count, so the buffer keeps room after
   // its end (KeepRoom).
   //
-  // How a character is shown, kept in the table below on its first appearance: its bytes, the
-  // last `fill` of them its fill. `size` 0 is a character not seen yet, or one whose rendering
-  // is longer than the bytes here, converted each time. The fast path copies all of the struct,
-  // a fixed size the compiler does in two moves, and then counts only `size` of it.
-  struct Glyph {
-    static constexpr size_t kCapacity = 14;
-    char bytes[kCapacity];
-    uint8_t size;
-    uint8_t fill;
-  };
-  static_assert(sizeof(Glyph) == 16);
   // A character's rendering as it is made, before it is kept.
   struct Rendering {
     std::string bytes;
@@ -85,46 +75,14 @@ class RenderingSink : public runtime::ByteSink {
     std::optional<char32_t> code_point;  // when it converts
   };
 
-  // Four two-byte characters in a row, shown as their glyphs are, so that a run of them is
-  // copied four at a time, all of the struct as a glyph is: found by their eight bytes, in a slot
-  // that others may hash to. `fill` is the last one's, taken back when a line end follows. A
-  // bracket's rows are mostly such runs. Forgotten with the glyphs when the width changes.
-  struct Quad {
-    static constexpr size_t kCapacity = 22;
-    char bytes[kCapacity];
-    uint8_t size;
-    uint8_t fill;
-    uint64_t key;  // the eight bytes as they lie in memory; 0 in a slot not used yet
-  };
-  static_assert(sizeof(Quad) == 32);
-  static constexpr int kQuadSlotBits = 12;
-  static size_t QuadSlot(uint64_t key) {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kQuadSlotBits));
-  }
-  // Fills the slot for the four characters at `input` when all four are two-byte characters
-  // whose glyphs are kept and fit it together; whether it did.
-  bool LearnQuad(const unsigned char* input, uint64_t key, Quad& quad);
-
-  // Tables taken zeroed from the system, whose untouched pages cost nothing.
-  struct Free {
-    void operator()(void* table) const;
-  };
   // Takes the set's line art and whether it keeps ASCII as it is.
   void UseCharset();
-  // Starts with no glyph seen: the tables zeroed.
-  void ForgetGlyphs();
-  // The glyph of a character, one byte or a lead byte and its trail byte: a single byte at its
-  // own value, a two-byte one at the two read as a little-endian number, the trail byte high (a
-  // lead byte is never a character of its own).
-  Glyph& GlyphOf(unsigned char lead, unsigned char trail);
   // The character converted, with its fill at the width in use, or its line art; one "?" a byte
   // when it does not convert.
   Rendering Render(std::string_view character);
   // Shows a character seen for the first time, or one too long to keep: rendered, and kept when
   // it fits.
   void ShowNew(std::string_view character, size_t input_left);
-  // Keeps a character's rendering as its glyph, when it fits.
-  void Keep(std::string_view character, const Rendering& rendering);
 
   // Renders and delivers a write at the width in use.
   runtime::WriteOutcome WriteAtWidth(const char* data, size_t size);
@@ -163,9 +121,7 @@ class RenderingSink : public runtime::ByteSink {
   int first_lead_ = -1;  // the carried lead byte that the current write's first byte ends
   size_t write_size_ = 0;
 
-  std::unique_ptr<Glyph[], Free> glyphs_;
-  std::unique_ptr<Quad[], Free> quads_;
-  size_t widest_ = 1;  // the longest glyph kept
+  RenderingCache cache_;  // for the set and the widths in use
 
   // The buffer: `used_` bytes of it are rendered and not yet delivered. Between writes it holds
   // only the fill owed after the last character shown, `owed_fill_` bytes; in a write,
