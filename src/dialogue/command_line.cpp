@@ -76,6 +76,11 @@ std::string Quoted(std::string_view argument) {
   return quoted;
 }
 
+std::string LongSpelling(const Option& option) {
+  std::string spelling = "--";
+  return spelling.append(option.long_name);
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A number as the dialogue reads its token: spaces and tabs around it are skipped, as the
@@ -144,27 +149,43 @@ class CommandLineReader {
     return true;
   }
 
-  // "--NAME" or "--NAME=VALUE"; a value that the option needs and that is not there is the next
-  // argument.
+  // "--NAME" or "--NAME=VALUE", where NAME is an option's long name or a prefix of no other's, as
+  // GNU tools read them; a value that the option needs and that is not there is the next
+  // argument. The faults are told in glibc's words.
   bool LongOptionDecides(std::string_view argument) {
     const std::string_view body = argument.substr(2);
     const size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const Option* option = std::ranges::find(kOptions, name, &Option::long_name);
-    if (option == std::ranges::end(kOptions) ||
-        (equals != std::string_view::npos && !option->takes_value)) {
-      return Fault("unrecognized option " + Quoted(argument));
+    std::vector<const Option*> matches;
+    for (const Option& option : kOptions) {
+      if (option.long_name == name) {
+        matches = {&option};
+        break;
+      }
+      if (option.long_name.starts_with(name)) matches.push_back(&option);
+    }
+    if (matches.empty()) return Fault("unrecognized option " + Quoted(argument));
+    if (matches.size() > 1) {
+      std::string problem = "option " + Quoted(argument) + " is ambiguous; possibilities:";
+      for (const Option* match : matches) problem.append(" ").append(Quoted(LongSpelling(*match)));
+      return Fault(std::move(problem));
+    }
+    const Option& option = *matches.front();
+    if (equals != std::string_view::npos && !option.takes_value) {
+      return Fault("option " + Quoted(LongSpelling(option)) + " doesn't allow an argument");
     }
     std::string_view value;
-    if (option->takes_value) {
+    if (option.takes_value) {
       if (equals != std::string_view::npos) {
         value = body.substr(equals + 1);
       } else if (next_ < arguments_.size()) {
         value = arguments_[next_++];
       }
-      if (value.empty()) return Fault("option '--" + std::string(name) + "' requires an argument");
+      if (value.empty()) {
+        return Fault("option " + Quoted(LongSpelling(option)) + " requires an argument");
+      }
     }
-    return OptionDecides(*option, value);
+    return OptionDecides(option, value);
   }
 
   // "-" and letters, each a short option of its own.
@@ -226,7 +247,7 @@ class CommandLineReader {
       for (const Choice& each : choices) {
         valid += (&each == choices ? " " : ", ") + Quoted(each.name);
       }
-      Fault("invalid argument " + Quoted(value) + " for '--" + std::string(option.long_name) + "'",
+      Fault("invalid argument " + Quoted(value) + " for " + Quoted(LongSpelling(option)),
             std::move(valid));
       return false;
     }
@@ -254,7 +275,7 @@ std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end);
 std::vector<std::string> OptionSpellings() {
   std::vector<std::string> spellings;
   for (const Option& option : kOptions) {
-    spellings.push_back("--" + std::string(option.long_name));
+    spellings.push_back(LongSpelling(option));
     if (option.short_name != '\0') spellings.push_back(std::string{'-', option.short_name});
   }
   return spellings;

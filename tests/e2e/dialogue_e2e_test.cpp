@@ -317,7 +317,25 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{
             "DialogueInUtf8", {"--charset=UTF-8"}, kAsk + kShownRows3 + kAsk + kRows1, "", 0, true},
         ArgumentCase{"UnknownShort", {"-x", "5"}, "", "invalid option -- 'x'", 2},
-        ArgumentCase{"NoAbbreviation", {"--versio"}, "", "unrecognized option '--versio'", 2},
+        // GNU long options: a unique prefix stands for its option, in glibc's words.
+        SameAs("AbbreviatedVersion", {"--vers"}, {"--version"}),
+        SameAs("AbbreviatedHelp", {"5", "--h"}, {"--help"}),
+        SameAs("AbbreviatedCharset", {"--char=UTF-8", "5"}, {"--charset=UTF-8", "5"}),
+        SameAs("AbbreviatedLineEnd", {"--line", "lf", "3"}, {"--line-end=lf", "3"}),
+        ArgumentCase{
+            "HelpWithValue", {"--help=x"}, "", "option '--help' doesn't allow an argument", 2},
+        ArgumentCase{"AbbreviationWithoutValue",
+                     {"5", "--char"},
+                     "",
+                     "option '--charset' requires an argument",
+                     2},
+        ArgumentCase{"UnknownWithValue", {"--bogus=1"}, "", "unrecognized option '--bogus=1'", 2},
+        ArgumentCase{"Ambiguous",
+                     {"--=x"},
+                     "",
+                     "option '--=x' is ambiguous; possibilities: '--help' '--version' '--charset' "
+                     "'--ambiguous-width' '--line-end'",
+                     2},
         ArgumentCase{"NotANumber", {"5", "abc"}, "", "invalid number: 'abc'", 2},
         ArgumentCase{"NumberWithSpace", {"5 7"}, "", "invalid number: '5 7'", 2},
         ArgumentCase{
