@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "charset/charset_name.h"
 #include "dialogue/help.h"
 #include "runtime/number_syntax.h"
 #include "runtime/text_input.h"
@@ -20,6 +21,8 @@ constexpr std::string_view kAsciiNotOneByteAfter =
 // A set of the known ones that this system cannot convert into, around the name.
 constexpr std::string_view kNotOnThisSystemBefore = "This system has no conversion into ";
 constexpr std::string_view kNotOnThisSystemAfter = ".";
+// The --charset name that stands for the set the locale names, as set names are compared.
+constexpr std::string_view kLocaleCharset = "LOCALE";
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".
@@ -106,8 +109,11 @@ bool IsOption(std::string_view argument) {
 // or a fault) ends the reading; the numbers are checked only when none did.
 class CommandLineReader {
  public:
-  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_support)
-      : arguments_(std::move(arguments)), charset_support_(charset_support) {}
+  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_support,
+                    const LocaleCharset& locale_charset)
+      : arguments_(std::move(arguments)),
+        charset_support_(charset_support),
+        locale_charset_(locale_charset) {}
 
   Invocation Read() {
     std::vector<std::string_view> number_arguments;
@@ -209,18 +215,22 @@ class CommandLineReader {
         invocation_.action = Invocation::Action::kVersion;
         return true;
       case OptionName::kCharset: {
-        const std::string unsupported = std::string(kUnsupportedCharset) + Quoted(value);
-        switch (charset_support_(value)) {
+        // "locale" is the locale's set, exactly as if its name were written.
+        const std::string name = charset::ComparableCharsetName(value) == kLocaleCharset
+                                     ? locale_charset_()
+                                     : std::string(value);
+        const std::string unsupported = std::string(kUnsupportedCharset) + Quoted(name);
+        switch (charset_support_(name)) {
           case charset::SetSupport::kSupported:
-            invocation_.charset = value;
+            invocation_.charset = name;
             return false;
           case charset::SetSupport::kUnknown:
             return Fault(unsupported);
           case charset::SetSupport::kNotOnThisSystem:
-            return Fault(unsupported, std::string(kNotOnThisSystemBefore) + Quoted(value) +
+            return Fault(unsupported, std::string(kNotOnThisSystemBefore) + Quoted(name) +
                                           std::string(kNotOnThisSystemAfter));
           case charset::SetSupport::kAsciiNotOneByte:
-            return Fault(unsupported, std::string(kAsciiNotOneByteBefore) + Quoted(value) +
+            return Fault(unsupported, std::string(kAsciiNotOneByteBefore) + Quoted(name) +
                                           std::string(kAsciiNotOneByteAfter));
         }
         return false;
@@ -258,16 +268,17 @@ class CommandLineReader {
   std::vector<std::string_view> arguments_;
   size_t next_ = 0;
   const CharsetCheck& charset_support_;
+  const LocaleCharset& locale_charset_;
   Invocation invocation_;
 };
 
 }  // namespace
 
-Invocation ParseCommandLine(int argc, const char* const* argv,
-                            const CharsetCheck& charset_support) {
+Invocation ParseCommandLine(int argc, const char* const* argv, const CharsetCheck& charset_support,
+                            const LocaleCharset& locale_charset) {
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
-  return CommandLineReader(std::move(arguments), charset_support).Read();
+  return CommandLineReader(std::move(arguments), charset_support, locale_charset).Read();
 }
 
 std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end); }

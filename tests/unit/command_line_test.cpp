@@ -25,11 +25,14 @@ charset::SetSupport Usable(std::string_view name) {
   return charset::SetSupport::kUnknown;
 }
 
-dialogue::Invocation Parse(const std::vector<std::string>& arguments) {
+// `locale` is the set the locale names, which --charset=locale stands for.
+dialogue::Invocation Parse(const std::vector<std::string>& arguments,
+                           const std::string& locale = "UTF-8") {
   std::vector<const char*> argv = {"bracket"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  return dialogue::ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), Usable);
+  return dialogue::ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), Usable,
+                                    [&locale] { return locale; });
 }
 
 struct ParseCase {
@@ -40,14 +43,15 @@ struct ParseCase {
   std::vector<int32_t> numbers = {};
   std::string charset = {};
   bool lf_line_ends = false;
-  std::string detail = {};  // the usage error's second line
+  std::string detail = {};       // the usage error's second line
+  std::string locale = "UTF-8";  // the set the locale names
 };
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, DecidesTheRun) {
   const ParseCase& c = GetParam();
-  const dialogue::Invocation invocation = Parse(c.arguments);
+  const dialogue::Invocation invocation = Parse(c.arguments, c.locale);
   EXPECT_EQ(invocation.action, c.action);
   EXPECT_EQ(invocation.problem, c.problem);
   EXPECT_EQ(invocation.numbers, c.numbers);
@@ -156,6 +160,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   false,
                   "This system has no conversion into 'GB18030'."},
+        // "locale" stands for the set the locale names, as if that name were written, in any
+        // case and with or without "-" and "_".
+        ParseCase{"CharsetOfTheLocale",
+                  {"--charset=locale", "2"},
+                  Action::kDrawNumbers,
+                  "",
+                  {2},
+                  "UTF-8"},
+        ParseCase{"CharsetOfTheLocaleInAnyCase",
+                  {"--charset", "Lo_Cale"},
+                  Action::kDialogue,
+                  "",
+                  {},
+                  "CP932",
+                  false,
+                  "",
+                  "CP932"},
+        ParseCase{
+            "CharsetOfTheLocaleRefused",
+            {"--charset=LOCALE", "--help"},
+            Action::kUsageError,
+            "unsupported character set: 'UTF-16'",
+            {},
+            {},
+            false,
+            "In 'UTF-16' ASCII is not written as its own bytes, one a character; bracket writes "
+            "only sets where it is.",
+            "UTF-16"},
+        ParseCase{"LocaleIsNoPrefix",
+                  {"--charset=loc"},
+                  Action::kUsageError,
+                  "unsupported character set: 'loc'"},
         // A value that is not there on the option's own argument is the next argument, whatever
         // it looks like.
         ParseCase{"CharsetTakesTheNextArgument",
