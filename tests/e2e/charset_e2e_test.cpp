@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "charset/known_charsets.h"
 #include "cp932.h"
 #include "expected_rows.h"
 #include "platform.h"
@@ -83,6 +85,67 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// Every row of the table of known sets holds on both builds alike: a set that keeps ASCII is taken
+// and written as the POSIX build writes it, and one that does not is refused saying so, under its
+// first name and its cpNNN name; on POSIX every other name of the row writes the same.
+class CharsetRowTest : public testing::TestWithParam<charset::KnownCharsetRow> {};
+
+TEST_P(CharsetRowTest, IsTakenOrRefusedAlikeOnBothBuilds) {
+  const charset::KnownCharsetRow& row = GetParam();
+  ASSERT_FALSE(TestPlatform().native_program.empty()) << "--native-program=PATH is needed";
+  const std::string first(row.names.substr(0, row.names.find(' ')));
+  std::string reference;
+  for (const std::string& name : {first, "cp" + std::to_string(row.code_page)}) {
+    // 17 has four "：" in a row.
+    const std::vector<std::string> arguments = {"--line-end=lf", "--charset=" + name, "17"};
+    const RunResult run = RunCommand(Command(TestPlatform().command, arguments), {});
+    if (TestPlatform().is_windows && run.exit_code == 2 &&
+        run.error_output.find("This system has no conversion into") != std::string::npos) {
+      GTEST_SKIP() << "this Windows has no code page " << row.code_page;
+    }
+    const RunResult native = RunCommand(Command({TestPlatform().native_program}, arguments), {});
+    EXPECT_EQ(run.exit_code, row.ascii_one_byte ? 0 : 2) << name << ": " << run.error_output;
+    EXPECT_TRUE(run.output == native.output) << name << ": not the POSIX build's bytes";
+    EXPECT_EQ(run.error_output, native.error_output) << name;
+    if (row.ascii_one_byte) {
+      EXPECT_GT(run.output.size(), 100u) << name;
+      if (reference.empty()) reference = run.output;
+      EXPECT_TRUE(run.output == reference) << name << " does not write what " << first << " does";
+    } else {
+      EXPECT_EQ(run.error_output, "bracket: unsupported character set: '" + name + "'\nIn '" +
+                                      name +
+                                      "' ASCII is not written as its own bytes, one a character; "
+                                      "bracket writes only sets where it is.\nTry 'bracket "
+                                      "--help' for more information.\n");
+    }
+  }
+  // The runs of the POSIX build are quick: every other name of the row is tried there.
+  if (TestPlatform().is_windows) return;
+  for (std::string_view names = row.names; !names.empty();) {
+    const std::string name(names.substr(0, names.find(' ')));
+    names.remove_prefix(std::min(names.size(), name.size() + 1));
+    const RunResult run = RunCommand(
+        Command(TestPlatform().command, {"--line-end=lf", "--charset=" + name, "17"}), {});
+    EXPECT_EQ(run.exit_code, row.ascii_one_byte ? 0 : 2) << name << ": " << run.error_output;
+    if (row.ascii_one_byte) {
+      EXPECT_TRUE(run.output == reference) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CharsetRowTest, testing::ValuesIn(charset::KnownCharsetRows()),
+                         [](const testing::TestParamInfo<charset::KnownCharsetRow>& info) {
+                           std::string name;
+                           for (const char ch :
+                                info.param.names.substr(0, info.param.names.find(' '))) {
+                             if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+                                 (ch >= '0' && ch <= '9')) {
+                               name += ch;
+                             }
+                           }
+                           return name;
+                         });
 
 // A character the set lacks is one "?" a column: "：" takes two on a code page 932 console, and
 // cp437 has no "：" (Windows would put its default character for it, one "?").
