@@ -225,7 +225,7 @@ class CommandLineReader {
             invocation_.charset = name;
             return false;
           case charset::SetSupport::kUnknown:
-            return Fault(unsupported);
+            return Fault(unsupported, std::string(charset::WhereSetNamesAre()));
           case charset::SetSupport::kNotOnThisSystem:
             return Fault(unsupported, std::string(kNotOnThisSystemBefore) + Quoted(name) +
                                           std::string(kNotOnThisSystemAfter));

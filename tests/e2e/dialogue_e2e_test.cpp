@@ -205,10 +205,22 @@ struct ArgumentCase {
   std::vector<std::string> same_output_as = {};
 };
 
+// Stands in a case's problem for the line after the refusal of a name of no set, which tells
+// where the names are on each platform.
+const std::string kWhereNamesAre = "(where the names are)";
+
 // The lines of a usage error; a problem of two lines has them apart with "\n".
 std::string Usage(const std::string& problem) {
   const std::string& line_end = TestPlatform().text_line_end;
   std::string lines = problem;
+  if (const size_t at = lines.find(kWhereNamesAre); at != std::string::npos) {
+    lines.replace(at, kWhereNamesAre.size(),
+                  TestPlatform().is_windows
+                      ? "The sets are named in 'man bracket' and README.txt; cpNNN names any "
+                        "code page this system has."
+                      : "The sets are named in 'man bracket'; 'iconv -l' lists the others this "
+                        "system has.");
+  }
   for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
     lines.replace(at, 1, line_end);
   }
@@ -354,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"UnknownCharset",
                      {"--charset=NO-SUCH-SET", "2"},
                      "",
-                     "unsupported character set: 'NO-SUCH-SET'",
+                     "unsupported character set: 'NO-SUCH-SET'\n" + kWhereNamesAre,
                      2},
         ArgumentCase{"NotAsciiCompatible",
                      {"--charset=UTF-16", "2"},
@@ -402,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"BadCharsetBeforeHelp",
                      {"--charset=NO-SUCH-SET", "--help"},
                      "",
-                     "unsupported character set: 'NO-SUCH-SET'",
+                     "unsupported character set: 'NO-SUCH-SET'\n" + kWhereNamesAre,
                      2},
         ArgumentCase{"EmptyCharsetBeforeVersion",
                      {"--charset=", "--version"},

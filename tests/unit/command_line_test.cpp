@@ -61,6 +61,9 @@ TEST_P(ParseCommandLineTest, DecidesTheRun) {
 }
 
 const std::string kCharsetNeedsName = "option '--charset' requires an argument";
+// The line after the refusal of a name of no set, on POSIX.
+const std::string kWhereNamesAre =
+    "The sets are named in 'man bracket'; 'iconv -l' lists the others this system has.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCommandLineTest,
@@ -135,10 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--charset", "", "--help"},
                   Action::kUsageError,
                   kCharsetNeedsName},
+        // A name of no set says where the names are.
         ParseCase{"BadCharsetBeforeVersion",
                   {"--charset=EBCDIC", "--version"},
                   Action::kUsageError,
-                  "unsupported character set: 'EBCDIC'"},
+                  "unsupported character set: 'EBCDIC'",
+                  {},
+                  {},
+                  false,
+                  kWhereNamesAre},
         ParseCase{"HelpBeforeBadCharset", {"--help", "--charset=EBCDIC"}, Action::kHelp},
         // A set that is there but keeps no ASCII byte as it is says so.
         ParseCase{
@@ -191,13 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LocaleIsNoPrefix",
                   {"--charset=loc"},
                   Action::kUsageError,
-                  "unsupported character set: 'loc'"},
+                  "unsupported character set: 'loc'",
+                  {},
+                  {},
+                  false,
+                  kWhereNamesAre},
         // A value that is not there on the option's own argument is the next argument, whatever
         // it looks like.
         ParseCase{"CharsetTakesTheNextArgument",
                   {"--charset", "--help"},
                   Action::kUsageError,
-                  "unsupported character set: '--help'"},
+                  "unsupported character set: '--help'",
+                  {},
+                  {},
+                  false,
+                  kWhereNamesAre},
         // Long options as GNU tools take them, in glibc's words: any unique prefix of a name,
         // the name itself first.
         ParseCase{"NoValueForHelp",
