@@ -32,7 +32,7 @@ endfunction()
 set(shells
     "bracket.bash-completion.in|bracket|                |\n"
     "bracket.zsh-completion.in|_bracket|  |\n"
-    "bracket.fish-completion.in|bracket.fish|    | \\\n")
+    "bracket.fish-completion.in|bracket.fish|                | \\\n")
 foreach(shell IN LISTS shells)
   string(REPLACE "|" ";" shell "${shell}")
   list(GET shell 0 template)

@@ -37,15 +37,22 @@ def main():
             return [entry.split("\t")[0] for entry in run.stdout.splitlines()]
 
         def expect(line, wanted):
-            got = completions(line)
-            if got != wanted:
+            got = sorted(completions(line))
+            if got != sorted(wanted):
                 sys.exit(f"fish completes {line!r} to {got!r}, not {wanted!r}")
 
         expect("bracket --ch", ["--charset"])
         expect("bracket --charset=UTF-", ["--charset=UTF-8"])
         # The names come from the table of sets, in any case: cpNNN of each, and "locale".
         expect("bracket --charset=cp4", ["--charset=cp437"])
-        expect("bracket --charset=LOC", ["locale"])
+        expect("bracket --charset LOC", ["locale"])
+        # After "--charset=" a name is given in the case typed, for fish would put a name of
+        # another case in place of the whole word, "--charset=" with it.
+        expect("bracket --charset=LOC", ["--charset=LOCALE"])
+        expect("bracket --charset=utf", ["--charset=utf8", "--charset=utf-8"])
+        expect("bracket --charset=Shift", ["--charset=Shift_JIS"])
+        # The values of the other options are exactly theirs.
+        expect("bracket --line-end=L", [])
         expect("bracket --charset KOI8-", ["KOI8-R", "KOI8-U"])
         expect("bracket --charset ISO_8859-1:", ["ISO_8859-1:1987"])
         # A set the program refuses is not offered, nor anything after "--".

@@ -38,7 +38,8 @@ def main():
         shell.complete("bracket --charset=UTF-\t", r"UTF-8 $")
         # The names come from the table of sets, in any case: cpNNN of each, and "locale".
         shell.complete("bracket --charset=cp4\t", r"cp437 $")
-        shell.complete("bracket --charset=LOC\t", r"locale $")
+        # zsh writes the name over what was typed of it, after "--charset=".
+        shell.complete("bracket --charset=LOC\t", r"--charset=LOC\x08{3}locale $")
         shell.complete("bracket --charset koi8-\t\t", r"KOI8-R\s+KOI8-U")
         shell.complete("bracket --charset iso_8859-1:\t", r"ISO_8859-1:1987 $")
         # A set the program refuses is not offered, nor anything after "--": the marker typed
