@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sink.FailAfter(limit, 28);
   runtime::TextOutput output(
       &sink, console ? runtime::Delivery::kEachStatement : runtime::Delivery::kWhenFull);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   input.Tie(&output);
   runtime::InputEcho echo;
   echo.output_is_screen = console;

@@ -34,13 +34,11 @@ void CheckSpellings(int32_t value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the line rule and the size of the pieces the source hands out.
-  const runtime::LineRule rule =
-      (data[0] & 1) != 0 ? runtime::LineRule::kCrOrLf : runtime::LineRule::kCrOnly;
-  const size_t chunk = 1 + (data[0] >> 1);
+  // The first byte picks the size of the pieces the source hands out.
+  const size_t chunk = 1 + size_t{data[0]};
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   testing_support::MemorySource source(bytes, chunk);
-  runtime::TextInput input(&source, rule);
+  runtime::TextInput input(&source);
   runtime::TakeIoResult();
   // Each pass consumes at least one byte or reaches the end, so this ends.
   for (size_t pass = 0; pass <= bytes.size(); ++pass) {

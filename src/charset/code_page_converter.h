@@ -39,6 +39,10 @@ std::unique_ptr<CodePageConverter> OpenConverter(std::string_view name,
 // none. Each platform has its own file.
 std::unique_ptr<CodePageConverter> OpenPlatformConverter(std::string_view name);
 
+// The line that tells a user who named no set where the names of the sets are: the manual page,
+// and what else this platform converts into. Each platform has its own file.
+std::string_view WhereSetNamesAre();
+
 // Whether a byte starts a two-byte code page 932 character.
 inline bool IsLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

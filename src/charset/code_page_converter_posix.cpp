@@ -49,4 +49,8 @@ std::unique_ptr<CodePageConverter> OpenPlatformConverter(std::string_view name) 
   return std::make_unique<IconvConverter>(std::move(*to_target), std::move(*to_unicode));
 }
 
+std::string_view WhereSetNamesAre() {
+  return "The sets are named in 'man bracket'; 'iconv -l' lists the others this system has.";
+}
+
 }  // namespace charset

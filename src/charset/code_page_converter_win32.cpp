@@ -30,4 +30,9 @@ std::unique_ptr<CodePageConverter> OpenPlatformConverter(std::string_view name) 
   return std::make_unique<WindowsCodePageConverter>(*code_page);
 }
 
+std::string_view WhereSetNamesAre() {
+  return "The sets are named in 'man bracket' and README.txt; cpNNN names any code page this "
+         "system has.";
+}
+
 }  // namespace charset

@@ -5,17 +5,8 @@
 namespace charset {
 namespace {
 
-// One row a set: Windows' code page, iconv's name, the names it goes by (its IANA name first)
-// apart by spaces, and whether each ASCII character is its own one byte in it. The sets where it
-// is not are here to be refused as such on both builds.
-struct CharsetRow {
-  uint32_t code_page;
-  std::string_view iconv_name;
-  std::string_view names;
-  bool ascii_one_byte = true;
-};
-
-constexpr CharsetRow kCharsets[] = {
+// One row a set: Windows' code page, iconv's name, its names and whether it keeps ASCII.
+constexpr KnownCharsetRow kCharsets[] = {
     {kCodePage932, "CP932",
      "Shift_JIS SJIS MS932 MS_Kanji Windows-31J csShiftJIS csWindows31J PCK"},
     {65001, "UTF-8", "UTF-8 UTF8 csUTF8"},
@@ -57,7 +48,6 @@ constexpr CharsetRow kCharsets[] = {
     {861, "IBM861", "IBM861 861 CP-IS csIBM861"},
     {862, "IBM862", "IBM862 862 csPC862LatinHebrew"},
     {863, "IBM863", "IBM863 863 csIBM863"},
-    {864, "IBM864", "IBM864 csIBM864"},
     {865, "IBM865", "IBM865 865 csIBM865"},
     {866, "IBM866", "IBM866 866 csIBM866"},
     {869, "IBM869", "IBM869 869 CP-GR csIBM869"},
@@ -65,7 +55,6 @@ constexpr CharsetRow kCharsets[] = {
     {54936, "GB18030", "GB18030 csGB18030"},
     {950, "CP950", "Big5 csBig5"},
     {949, "CP949", "EUC-KR UHC ks_c_5601-1987 csEUCKR"},
-    {1361, "JOHAB", "Johab"},
     {20866, "KOI8-R", "KOI8-R csKOI8R"},
     {21866, "KOI8-U", "KOI8-U csKOI8U"},
     {10000, "MACINTOSH", "macintosh mac csMacintosh"},
@@ -76,9 +65,14 @@ constexpr CharsetRow kCharsets[] = {
     {65000, "UTF-7", "UTF-7 UNICODE-1-1-UTF-7 csUnicode11UTF7", false},
     {37, "IBM037", "IBM037 ebcdic-cp-us ebcdic-cp-ca ebcdic-cp-wt ebcdic-cp-nl csIBM037", false},
     {500, "IBM500", "IBM500 ebcdic-cp-be ebcdic-cp-ch csIBM500", false},
+    // Windows' code pages 1361 and 864 keep ASCII, but the sets do not: in Johab 0x5C is the won
+    // sign, as in KS X 1003, and in IBM864 0x25 is the Arabic percent sign, as iconv has them.
+    // Both builds refuse them.
+    {1361, "JOHAB", "Johab", false},
+    {864, "IBM864", "IBM864 csIBM864", false},
 };
 
-bool Names(const CharsetRow& row, std::string_view comparable) {
+bool Names(const KnownCharsetRow& row, std::string_view comparable) {
   std::string_view names = row.names;
   while (!names.empty()) {
     const size_t end = names.find(' ');
@@ -90,6 +84,8 @@ bool Names(const CharsetRow& row, std::string_view comparable) {
 }
 
 }  // namespace
+
+std::span<const KnownCharsetRow> KnownCharsetRows() { return kCharsets; }
 
 std::optional<uint32_t> CodePageNumber(std::string_view name) {
   const std::string comparable = ComparableCharsetName(name);
@@ -107,7 +103,7 @@ std::optional<uint32_t> CodePageNumber(std::string_view name) {
 std::optional<KnownCharset> FindKnownCharset(std::string_view name) {
   const std::string comparable = ComparableCharsetName(name);
   const std::optional<uint32_t> number = CodePageNumber(name);
-  for (const CharsetRow& row : kCharsets) {
+  for (const KnownCharsetRow& row : kCharsets) {
     if ((number && *number == row.code_page) || Names(row, comparable)) {
       return KnownCharset{row.code_page, row.iconv_name, row.ascii_one_byte};
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace charset {
@@ -16,6 +17,19 @@ struct KnownCharset {
   std::string_view iconv_name;
   bool ascii_one_byte;  // whether each ASCII character is its one byte in it
 };
+
+// A row of the table: the set, the names it goes by (its IANA name first) apart by spaces, and
+// whether each ASCII character is its own one byte in it; the sets where it is not are in the
+// table to be refused as such on both builds.
+struct KnownCharsetRow {
+  uint32_t code_page;
+  std::string_view iconv_name;
+  std::string_view names;
+  bool ascii_one_byte = true;
+};
+
+// Every row of the table, in its order.
+std::span<const KnownCharsetRow> KnownCharsetRows();
 
 // The set a name stands for: its IANA name or a usual alias, or "cp" and the number of its code
 // page, compared as set names are (ComparableCharsetName); nothing for a name of no set in the

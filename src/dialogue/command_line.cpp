@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "charset/charset_name.h"
 #include "dialogue/help.h"
 #include "runtime/number_syntax.h"
 #include "runtime/text_input.h"
@@ -20,6 +21,8 @@ constexpr std::string_view kAsciiNotOneByteAfter =
 // A set of the known ones that this system cannot convert into, around the name.
 constexpr std::string_view kNotOnThisSystemBefore = "This system has no conversion into ";
 constexpr std::string_view kNotOnThisSystemAfter = ".";
+// The --charset name that stands for the set the locale names, as set names are compared.
+constexpr std::string_view kLocaleCharset = "LOCALE";
 
 constexpr std::string_view kProgramVersion = BRACKET_VERSION;
 // Follows the line "bracket VERSION".
@@ -76,6 +79,11 @@ std::string Quoted(std::string_view argument) {
   return quoted;
 }
 
+std::string LongSpelling(const Option& option) {
+  std::string spelling = "--";
+  return spelling.append(option.long_name);
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A number as the dialogue reads its token: spaces and tabs around it are skipped, as the
@@ -101,8 +109,11 @@ bool IsOption(std::string_view argument) {
 // or a fault) ends the reading; the numbers are checked only when none did.
 class CommandLineReader {
  public:
-  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_support)
-      : arguments_(std::move(arguments)), charset_support_(charset_support) {}
+  CommandLineReader(std::vector<std::string_view> arguments, const CharsetCheck& charset_support,
+                    const LocaleCharset& locale_charset)
+      : arguments_(std::move(arguments)),
+        charset_support_(charset_support),
+        locale_charset_(locale_charset) {}
 
   Invocation Read() {
     std::vector<std::string_view> number_arguments;
@@ -144,27 +155,43 @@ class CommandLineReader {
     return true;
   }
 
-  // "--NAME" or "--NAME=VALUE"; a value that the option needs and that is not there is the next
-  // argument.
+  // "--NAME" or "--NAME=VALUE", where NAME is an option's long name or a prefix of no other's, as
+  // GNU tools read them; a value that the option needs and that is not there is the next
+  // argument. The faults are told in glibc's words.
   bool LongOptionDecides(std::string_view argument) {
     const std::string_view body = argument.substr(2);
     const size_t equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const Option* option = std::ranges::find(kOptions, name, &Option::long_name);
-    if (option == std::ranges::end(kOptions) ||
-        (equals != std::string_view::npos && !option->takes_value)) {
-      return Fault("unrecognized option " + Quoted(argument));
+    std::vector<const Option*> matches;
+    for (const Option& option : kOptions) {
+      if (option.long_name == name) {
+        matches = {&option};
+        break;
+      }
+      if (option.long_name.starts_with(name)) matches.push_back(&option);
+    }
+    if (matches.empty()) return Fault("unrecognized option " + Quoted(argument));
+    if (matches.size() > 1) {
+      std::string problem = "option " + Quoted(argument) + " is ambiguous; possibilities:";
+      for (const Option* match : matches) problem.append(" ").append(Quoted(LongSpelling(*match)));
+      return Fault(std::move(problem));
+    }
+    const Option& option = *matches.front();
+    if (equals != std::string_view::npos && !option.takes_value) {
+      return Fault("option " + Quoted(LongSpelling(option)) + " doesn't allow an argument");
     }
     std::string_view value;
-    if (option->takes_value) {
+    if (option.takes_value) {
       if (equals != std::string_view::npos) {
         value = body.substr(equals + 1);
       } else if (next_ < arguments_.size()) {
         value = arguments_[next_++];
       }
-      if (value.empty()) return Fault("option '--" + std::string(name) + "' requires an argument");
+      if (value.empty()) {
+        return Fault("option " + Quoted(LongSpelling(option)) + " requires an argument");
+      }
     }
-    return OptionDecides(*option, value);
+    return OptionDecides(option, value);
   }
 
   // "-" and letters, each a short option of its own.
@@ -188,18 +215,22 @@ class CommandLineReader {
         invocation_.action = Invocation::Action::kVersion;
         return true;
       case OptionName::kCharset: {
-        const std::string unsupported = std::string(kUnsupportedCharset) + Quoted(value);
-        switch (charset_support_(value)) {
+        // "locale" is the locale's set, exactly as if its name were written.
+        const std::string name = charset::ComparableCharsetName(value) == kLocaleCharset
+                                     ? locale_charset_()
+                                     : std::string(value);
+        const std::string unsupported = std::string(kUnsupportedCharset) + Quoted(name);
+        switch (charset_support_(name)) {
           case charset::SetSupport::kSupported:
-            invocation_.charset = value;
+            invocation_.charset = name;
             return false;
           case charset::SetSupport::kUnknown:
-            return Fault(unsupported);
+            return Fault(unsupported, std::string(charset::WhereSetNamesAre()));
           case charset::SetSupport::kNotOnThisSystem:
-            return Fault(unsupported, std::string(kNotOnThisSystemBefore) + Quoted(value) +
+            return Fault(unsupported, std::string(kNotOnThisSystemBefore) + Quoted(name) +
                                           std::string(kNotOnThisSystemAfter));
           case charset::SetSupport::kAsciiNotOneByte:
-            return Fault(unsupported, std::string(kAsciiNotOneByteBefore) + Quoted(value) +
+            return Fault(unsupported, std::string(kAsciiNotOneByteBefore) + Quoted(name) +
                                           std::string(kAsciiNotOneByteAfter));
         }
         return false;
@@ -226,7 +257,7 @@ class CommandLineReader {
       for (const Choice& each : choices) {
         valid += (&each == choices ? " " : ", ") + Quoted(each.name);
       }
-      Fault("invalid argument " + Quoted(value) + " for '--" + std::string(option.long_name) + "'",
+      Fault("invalid argument " + Quoted(value) + " for " + Quoted(LongSpelling(option)),
             std::move(valid));
       return false;
     }
@@ -237,16 +268,17 @@ class CommandLineReader {
   std::vector<std::string_view> arguments_;
   size_t next_ = 0;
   const CharsetCheck& charset_support_;
+  const LocaleCharset& locale_charset_;
   Invocation invocation_;
 };
 
 }  // namespace
 
-Invocation ParseCommandLine(int argc, const char* const* argv,
-                            const CharsetCheck& charset_support) {
+Invocation ParseCommandLine(int argc, const char* const* argv, const CharsetCheck& charset_support,
+                            const LocaleCharset& locale_charset) {
   std::vector<std::string_view> arguments;
   for (int i = 1; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
-  return CommandLineReader(std::move(arguments), charset_support).Read();
+  return CommandLineReader(std::move(arguments), charset_support, locale_charset).Read();
 }
 
 std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end); }
@@ -254,7 +286,7 @@ std::string HelpText(std::string_view line_end) { return Lines(kHelp, line_end);
 std::vector<std::string> OptionSpellings() {
   std::vector<std::string> spellings;
   for (const Option& option : kOptions) {
-    spellings.push_back("--" + std::string(option.long_name));
+    spellings.push_back(LongSpelling(option));
     if (option.short_name != '\0') spellings.push_back(std::string{'-', option.short_name});
   }
   return spellings;

@@ -27,9 +27,12 @@ struct Invocation {
 // Reads the arguments after the program's name, left to right, a group of short options letter
 // by letter. Options may stand anywhere before "--"; an argument of "-" and a digit is a number.
 // The first --help, --version or faulty option decides; the numbers are checked only when none
-// did. `charset_support` tells whether a --charset name can be written, and why not.
+// did. `charset_support` tells whether a --charset name can be written, and why not;
+// `locale_charset` names the set that --charset=locale stands for, asked only when it is named.
 using CharsetCheck = std::function<charset::SetSupport(std::string_view)>;
-Invocation ParseCommandLine(int argc, const char* const* argv, const CharsetCheck& charset_support);
+using LocaleCharset = std::function<std::string()>;
+Invocation ParseCommandLine(int argc, const char* const* argv, const CharsetCheck& charset_support,
+                            const LocaleCharset& locale_charset);
 
 // Every option as it is written: "--" and its long name, and "-" and its short one.
 std::vector<std::string> OptionSpellings();

@@ -8,6 +8,7 @@
 #include "runtime/statement_check.h"
 #include "runtime/text_output.h"
 #include "terminal/console.h"
+#include "terminal/locale_charset.h"
 #include "terminal/standard_streams.h"
 
 namespace {
@@ -27,8 +28,9 @@ int WriteAnswer(runtime::TextOutput& output, const std::string& text, int exit_c
 int main(int argc, char** argv) {
   terminal::Request request;
   // A set asked for is opened once, when its name is checked.
-  const Invocation invocation =
-      dialogue::ParseCommandLine(argc, argv, [&request](std::string_view name) {
+  const Invocation invocation = dialogue::ParseCommandLine(
+      argc, argv,
+      [&request](std::string_view name) {
         if (charset::IsShiftJisFamily(name)) {
           request.converter.reset();
           return charset::SetSupport::kSupported;
@@ -36,7 +38,8 @@ int main(int argc, char** argv) {
         charset::SetSupport support = charset::SetSupport::kUnknown;
         request.converter = charset::OpenConverter(name, &support);
         return support;
-      });
+      },
+      terminal::LocaleCharsetName);
   // Only the dialogue and a usage error tell of a reader that has gone; every other run ends as
   // a filter does.
   const bool reports_gone_reader = invocation.action == Invocation::Action::kDialogue ||

@@ -10,7 +10,6 @@ namespace runtime {
 
 class ByteSink;
 class ByteSource;
-enum class LineRule;
 
 // How a run ends when the reader of standard output has gone (a pipe closed at its other end):
 // the dialogue reports it as any failed write; every other run ends quietly, as a filter does.
@@ -37,9 +36,6 @@ std::unique_ptr<ByteSink> OpenOutputSink(OutputStream which);
 
 // The line end of this platform's plain text files.
 std::string_view NativeLineEnd();
-
-// How a typed line ends on this platform's consoles.
-LineRule ConsoleLineRule();
 
 // The running executable's own file name, without its directory, in code page 932: a
 // character code page 932 cannot hold becomes "?".

@@ -17,7 +17,6 @@
 #include "runtime/byte_stream.h"
 #include "runtime/descriptor_stream_posix.h"
 #include "runtime/os.h"
-#include "runtime/text_input.h"
 
 // Set by the linker at the start of the image; the name is the linker's.
 extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier)
@@ -122,8 +121,6 @@ std::unique_ptr<ByteSink> OpenOutputSink(OutputStream which) {
   if (which == OutputStream::kOutput) WidenPipe(fd);
   return std::make_unique<DescriptorSink>(fd);
 }
-
-LineRule ConsoleLineRule() { return LineRule::kCrOrLf; }
 
 std::string_view NativeLineEnd() { return "\n"; }
 

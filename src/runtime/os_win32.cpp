@@ -10,7 +10,6 @@
 #include "runtime/handle_sink_win32.h"
 #include "runtime/last_error_win32.h"
 #include "runtime/os.h"
-#include "runtime/text_input.h"
 
 namespace runtime {
 namespace {
@@ -77,8 +76,6 @@ std::unique_ptr<ByteSink> OpenOutputSink(OutputStream which) {
   if (handle == nullptr) return nullptr;
   return std::make_unique<HandleSink>(handle);
 }
-
-LineRule ConsoleLineRule() { return LineRule::kCrOnly; }
 
 std::string_view NativeLineEnd() { return "\r\n"; }
 

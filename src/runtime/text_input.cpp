@@ -56,8 +56,7 @@ Shown ShownOf(const InputEcho& echo, Typed typed) {
 
 }  // namespace
 
-TextInput::TextInput(ByteSource* source, LineRule line_rule)
-    : source_(source), line_rule_(line_rule), buffer_(new char[kBufferSize]) {}
+TextInput::TextInput(ByteSource* source) : source_(source), buffer_(new char[kBufferSize]) {}
 
 bool TextInput::Fill() {
   if (at_end_) return false;
@@ -176,7 +175,7 @@ void SkipLine(TextInput& input) {
       if (input.Ready() && input.Peek() == '\n') input.Advance();
       return;
     }
-    if (byte == '\n' && input.GetLineRule() == LineRule::kCrOrLf) return;
+    if (byte == '\n') return;
   }
 }
 

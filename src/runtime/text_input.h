@@ -9,10 +9,6 @@ namespace runtime {
 
 class TextOutput;
 
-// Where a line ends. kCrOnly: at a CR (an LF right after it belongs to the line end; a lone LF
-// does not end a line). kCrOrLf: also at a lone LF, for terminals that end a typed line with LF.
-enum class LineRule { kCrOnly, kCrOrLf };
-
 // How the screen that standard output shows relates to the input: whether the input is typed
 // there, and what the terminal itself shows of what is typed.
 struct InputEcho {
@@ -23,21 +19,22 @@ struct InputEcho {
   bool echoes_when_read = false;  // it shows a line only when the program reads it (a console)
 };
 
-// A text input stream over a source. The end of input is the source's end, a failed read or the
-// byte 0x1A; once reached it stays. A stream without a source (one that could not be opened)
-// records kInputNotOpenCode (104) and reads as the end of input.
+// A text input stream over a source. A line ends at a lone LF, at CR LF (one line end) or at a
+// lone CR, on every platform, as text from editors, pipes and terminals ends it. The end of input
+// is the source's end, a failed read or the byte 0x1A; once reached it stays. A stream without a
+// source (one that could not be opened) records kInputNotOpenCode (104) and reads as the end of
+// input.
 class TextInput {
  public:
   static constexpr size_t kBufferSize = size_t{64} * 1024;
   static constexpr unsigned char kEndMarker = 0x1A;
 
-  TextInput(ByteSource* source, LineRule line_rule);
+  explicit TextInput(ByteSource* source);
 
   // Output that is delivered before this stream waits for more input.
   void Tie(TextOutput* output) { tied_ = output; }
   // What the screen of the tied output shows of this input.
   void SetEcho(const InputEcho& echo) { echo_ = echo; }
-  LineRule GetLineRule() const { return line_rule_; }
 
   // Whether Peek would give a byte or the end without waiting for the source.
   bool Ready();
@@ -72,7 +69,6 @@ class TextInput {
   void Show(std::string_view bytes);
 
   ByteSource* source_;
-  LineRule line_rule_;
   TextOutput* tied_ = nullptr;
   bool tied_failed_ = false;  // the tied output's delivery failed, and that is still pending
   std::unique_ptr<char[]> buffer_;
@@ -96,7 +92,8 @@ class TextInput {
 // kInvalidNumberCode (106).
 int32_t ReadInteger(TextInput& input);
 
-// Discards the rest of the line including its line end. After a CR it does not wait for the
+// Discards the rest of the line including its line end: an LF, a CR, or a CR and the LF right
+// after it. After a CR it does not wait for the
 // next byte: when none has come yet, the line has ended, and an LF that comes later is skipped
 // by the next read as any byte of 0x20 or below is.
 void SkipLine(TextInput& input);

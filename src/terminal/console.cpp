@@ -1,7 +1,6 @@
 #include "terminal/console.h"
 
 #include "runtime/byte_stream.h"
-#include "runtime/os.h"
 
 namespace terminal {
 
@@ -9,7 +8,7 @@ Console::Console(Streams streams)
     : streams_(std::move(streams)),
       output_(streams_.output.get(), runtime::Delivery::kWhenFull),
       error_(streams_.error.get(), runtime::Delivery::kEachStatement),
-      input_(streams_.input.get(), runtime::ConsoleLineRule()) {
+      input_(streams_.input.get()) {
   input_.Tie(&output_);
   input_.SetEcho(streams_.echo);
   if (streams_.output_starts_inside_a_line) output_.StartsInsideALine();

@@ -10,4 +10,9 @@ namespace terminal {
 // locale names no set. Each platform has its own file.
 std::string TerminalCharsetName();
 
+// The set --charset=locale stands for: on POSIX the set the locale names, read as a terminal's
+// is, and ASCII where it names none (C, POSIX); on Windows the code page of standard output's
+// console where standard output is one, else the ANSI code page, as "cpNNN".
+std::string LocaleCharsetName();
+
 }  // namespace terminal

@@ -27,4 +27,9 @@ std::string TerminalCharsetName() {
   return charset::NamesNoCharset(name) ? std::string() : name;
 }
 
+std::string LocaleCharsetName() {
+  const std::string name = TerminalCharsetName();
+  return name.empty() ? "ASCII" : name;
+}
+
 }  // namespace terminal

@@ -109,6 +109,19 @@ TEST_P(ConsoleTest, SetWithoutBoxDrawingShowsLineArt) {
   EXPECT_EQ(screen.exit_code, 0);
 }
 
+// --charset=locale on a console is the console's own code page, as if cpNNN were written: on 437
+// the box glyphs that the ANSI code page (1252 here) would draw as line art.
+TEST_P(ConsoleTest, LocaleIsTheConsolesCodePage) {
+  const std::string& code_page = GetParam();
+  const Screen by_locale = RunOnConsole(code_page, "5\\r1\\r", "", {"--charset=locale"});
+  const Screen by_number = RunOnConsole(code_page, "5\\r1\\r", "", {"--charset=cp" + code_page});
+  EXPECT_EQ(by_locale.rows, by_number.rows);
+  EXPECT_EQ(by_locale.exit_code, 0);
+  const bool glyphs = std::ranges::any_of(
+      by_locale.rows, [](const std::string& row) { return row.find("┌") != std::string::npos; });
+  EXPECT_TRUE(glyphs) << "no box glyph on the screen of code page " << code_page;
+}
+
 TEST_P(ConsoleTest, LettersGiveTheReportOnTheScreen) {
   const Screen screen = RunOnConsole(GetParam(), "zz\\r");
   ASSERT_EQ(screen.rows.size(), 4u);

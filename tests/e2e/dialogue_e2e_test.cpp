@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cp932.h"
 #include "expected_rows.h"
@@ -55,16 +58,59 @@ INSTANTIATE_TEST_SUITE_P(
                     GoldenCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n", kAsk, 0}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
-TEST(LineRuleTest, LoneLfEndsALineOnlyWhereThePlatformSaysSo) {
-  RunOptions options;
-  options.stdin_bytes = "3\n1\n";
-  const RunResult run = RunCommand(TestPlatform().command, options);
-  // With the strict rule the whole input is one line, so the 1 is never read.
-  const std::string expected =
-      TestPlatform().lone_lf_ends_line ? kAsk + kRows3 + kAsk + kRows1 : kAsk + kRows3 + kAsk;
-  EXPECT_EQ(run.output, Cp932(expected));
+// A line ends at a lone LF, at CR LF (one line end) and at a lone CR, on every build, in pipes
+// and files alike: each build writes these bytes for these lines.
+struct LineRuleCase {
+  std::string name;
+  std::string input;
+  std::string output_utf8;
+};
+
+void PrintTo(const LineRuleCase& c, std::ostream* os) { *os << c.name; }
+
+class LineRuleTest : public testing::TestWithParam<LineRuleCase> {};
+
+TEST_P(LineRuleTest, EndsALineAtLfCrLfOrCr) {
+  const LineRuleCase& c = GetParam();
+  RunOptions piped;
+  piped.stdin_bytes = c.input;
+  const RunResult run = RunCommand(TestPlatform().command, piped);
+  EXPECT_EQ(run.output, Cp932(c.output_utf8)) << "from a pipe";
   EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.error_output, "");
+  // The same lines in a file on standard input.
+  char name[] = "/tmp/bracket-lines-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+  close(fd);
+  std::vector<std::string> command = {"sh", "-c", "exec \"$@\" < \"$0\"", name};
+  command.insert(command.end(), TestPlatform().command.begin(), TestPlatform().command.end());
+  const RunResult from_file = RunCommand(command, {});
+  std::remove(name);
+  EXPECT_EQ(from_file.output, Cp932(c.output_utf8)) << "from a file";
+  EXPECT_EQ(from_file.exit_code, 0);
 }
+
+const std::string kTwoThreeOne = kAsk + kRows2 + kAsk + kRows3 + kAsk + kRows1;
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, LineRuleTest,
+    testing::Values(LineRuleCase{"Lf", "2\n3\n1\n", kTwoThreeOne},
+                    LineRuleCase{"CrLf", "2\r\n3\r\n1\r\n", kTwoThreeOne},
+                    LineRuleCase{"Cr", "2\r3\r1\r", kTwoThreeOne},
+                    LineRuleCase{"Mixed", "2\n3\r\n1\r", kTwoThreeOne},
+                    LineRuleCase{"LfWithoutTheLast", "2\n3\n1", kTwoThreeOne},
+                    // The rest of each line is discarded up to its own end, not the next CR.
+                    LineRuleCase{"RestOfLfLines", "2 9\n3 x\n1 7\n", kTwoThreeOne},
+                    LineRuleCase{"RestOfMixedLines", "2 a\r3 b\n1 c\r\n", kTwoThreeOne},
+                    // An LF then a CR are two line ends, and the empty line between is skipped.
+                    LineRuleCase{"LfThenCr", "2\n\r3\n\r1", kTwoThreeOne},
+                    LineRuleCase{"EmptyLfLines", "\n\n2\n\n3\n1\n", kTwoThreeOne},
+                    // A bracket of LF lines that ends the dialogue only at its last line.
+                    LineRuleCase{"LfUntilOne", "5\n6 7\n1\n5\n",
+                                 kAsk + kRows5 + kAsk + kRows6 + kAsk + kRows1}),
+    [](const testing::TestParamInfo<LineRuleCase>& info) { return info.param.name; });
 
 // Pipes handed over non-blocking: reads that find no input yet and writes that find the pipe
 // full are waited out, and no byte is lost or doubled.
@@ -96,11 +142,11 @@ std::vector<std::string> CommandOnPlatformPipe() {
   return command;
 }
 
-// A CR that is the last byte to have come ends its line: the bracket and the next prompt come
-// while the writer still holds the pipe open, and the program then waits for more until the
-// pipe closes.
-TEST(HeldPipeTest, LastCrEndsItsLineWhileThePipeStaysOpen) {
-  if (!TestPlatform().lone_lf_ends_line && TestPlatform().missing_handle_launcher.empty()) {
+// A CR or an LF that is the last byte to have come ends its line: the bracket and the next
+// prompt come while the writer still holds the pipe open, and the program then waits for more
+// until the pipe closes.
+TEST(HeldPipeTest, LastLineEndEndsItsLineWhileThePipeStaysOpen) {
+  if (TestPlatform().is_windows && TestPlatform().missing_handle_launcher.empty()) {
     GTEST_SKIP() << "no launcher to give the Windows program a pipe of its own";
   }
   struct Case {
@@ -110,16 +156,19 @@ TEST(HeldPipeTest, LastCrEndsItsLineWhileThePipeStaysOpen) {
   const Case cases[] = {
       {"3\r", kAsk + kRows3 + kAsk},
       {"3\r5\r", kAsk + kRows3 + kAsk + kRows5 + kAsk},
+      {"3\n", kAsk + kRows3 + kAsk},
+      {"3\n5\r\n", kAsk + kRows3 + kAsk + kRows5 + kAsk},
   };
   for (const Case& c : cases) {
     RunOptions options;
     options.stdin_bytes = c.input;
     options.stdin_open_until_output = Cp932(c.output);
-    // Held at most that long: a program that waits for the byte after the CR shows its bracket
-    // only when the pipe closes.
+    // Held at most that long: a program that waits for the byte after the line end shows its
+    // bracket only when the pipe closes.
     options.stdin_hold_open = std::chrono::seconds(10);
     const RunResult run = RunCommand(CommandOnPlatformPipe(), options);
-    EXPECT_EQ(run.output_at_stdin_close, Cp932(c.output)) << "before the pipe closed";
+    EXPECT_EQ(run.output_at_stdin_close, Cp932(c.output))
+        << "before the pipe closed, " << c.input.size() << " bytes";
     EXPECT_TRUE(run.running_at_stdin_close) << "the program must wait for more input";
     EXPECT_EQ(run.output, Cp932(c.output));
     EXPECT_EQ(run.exit_code, 0);
@@ -156,10 +205,22 @@ struct ArgumentCase {
   std::vector<std::string> same_output_as = {};
 };
 
+// Stands in a case's problem for the line after the refusal of a name of no set, which tells
+// where the names are on each platform.
+const std::string kWhereNamesAre = "(where the names are)";
+
 // The lines of a usage error; a problem of two lines has them apart with "\n".
 std::string Usage(const std::string& problem) {
-  const std::string line_end = TestPlatform().lone_lf_ends_line ? "\n" : "\r\n";
+  const std::string& line_end = TestPlatform().text_line_end;
   std::string lines = problem;
+  if (const size_t at = lines.find(kWhereNamesAre); at != std::string::npos) {
+    lines.replace(at, kWhereNamesAre.size(),
+                  TestPlatform().is_windows
+                      ? "The sets are named in 'man bracket' and README.txt; cpNNN names any "
+                        "code page this system has."
+                      : "The sets are named in 'man bracket'; 'iconv -l' lists the others this "
+                        "system has.");
+  }
   for (size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
     lines.replace(at, 1, line_end);
   }
@@ -268,7 +329,25 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{
             "DialogueInUtf8", {"--charset=UTF-8"}, kAsk + kShownRows3 + kAsk + kRows1, "", 0, true},
         ArgumentCase{"UnknownShort", {"-x", "5"}, "", "invalid option -- 'x'", 2},
-        ArgumentCase{"NoAbbreviation", {"--versio"}, "", "unrecognized option '--versio'", 2},
+        // GNU long options: a unique prefix stands for its option, in glibc's words.
+        SameAs("AbbreviatedVersion", {"--vers"}, {"--version"}),
+        SameAs("AbbreviatedHelp", {"5", "--h"}, {"--help"}),
+        SameAs("AbbreviatedCharset", {"--char=UTF-8", "5"}, {"--charset=UTF-8", "5"}),
+        SameAs("AbbreviatedLineEnd", {"--line", "lf", "3"}, {"--line-end=lf", "3"}),
+        ArgumentCase{
+            "HelpWithValue", {"--help=x"}, "", "option '--help' doesn't allow an argument", 2},
+        ArgumentCase{"AbbreviationWithoutValue",
+                     {"5", "--char"},
+                     "",
+                     "option '--charset' requires an argument",
+                     2},
+        ArgumentCase{"UnknownWithValue", {"--bogus=1"}, "", "unrecognized option '--bogus=1'", 2},
+        ArgumentCase{"Ambiguous",
+                     {"--=x"},
+                     "",
+                     "option '--=x' is ambiguous; possibilities: '--help' '--version' '--charset' "
+                     "'--ambiguous-width' '--line-end'",
+                     2},
         ArgumentCase{"NotANumber", {"5", "abc"}, "", "invalid number: 'abc'", 2},
         ArgumentCase{"NumberWithSpace", {"5 7"}, "", "invalid number: '5 7'", 2},
         ArgumentCase{
@@ -287,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"UnknownCharset",
                      {"--charset=NO-SUCH-SET", "2"},
                      "",
-                     "unsupported character set: 'NO-SUCH-SET'",
+                     "unsupported character set: 'NO-SUCH-SET'\n" + kWhereNamesAre,
                      2},
         ArgumentCase{"NotAsciiCompatible",
                      {"--charset=UTF-16", "2"},
@@ -335,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"BadCharsetBeforeHelp",
                      {"--charset=NO-SUCH-SET", "--help"},
                      "",
-                     "unsupported character set: 'NO-SUCH-SET'",
+                     "unsupported character set: 'NO-SUCH-SET'\n" + kWhereNamesAre,
                      2},
         ArgumentCase{"EmptyCharsetBeforeVersion",
                      {"--charset=", "--version"},
@@ -347,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Windows writes GB18030 (code page 54936) as it writes UTF-8: whole characters or a failure.
 TEST(CommandLineTest, WindowsWritesGb18030) {
-  if (TestPlatform().lone_lf_ends_line) GTEST_SKIP() << "a Windows code page";
+  if (!TestPlatform().is_windows) GTEST_SKIP() << "a Windows code page";
   if (!HasCharset("GB18030")) GTEST_SKIP() << "iconv has no GB18030";
   const RunResult run = RunCommand(WithArguments({"--charset=cp54936", "5"}), RunOptions{});
   // Wine 8 has no code page 54936 at all (IsValidCodePage says so); Windows has. The refusal
@@ -364,7 +443,7 @@ TEST(CommandLineTest, WindowsWritesGb18030) {
 
 // --help and --version answer in plain ASCII and end without reading any input; -h is --help.
 TEST(CommandLineTest, HelpAndVersionAnswerWithoutTheDialogue) {
-  const std::string line_end = TestPlatform().lone_lf_ends_line ? "\n" : "\r\n";
+  const std::string& line_end = TestPlatform().text_line_end;
   RunOptions options;
   options.stdin_bytes = "3\r\n1\r\n";
   for (const char* option : {"--help", "-h"}) {

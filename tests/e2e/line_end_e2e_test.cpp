@@ -82,7 +82,7 @@ TEST_P(LineEndTest, LfReplacesEachCrLfAndNothingElse) {
   const LineEndRun plain = RunWith(c, {});
   const LineEndRun crlf = RunWith(c, {"--line-end=crlf"});
   const LineEndRun lf = RunWith(c, {"--line-end", "lf"});
-  if (!c.native_line_ends || !TestPlatform().lone_lf_ends_line) {
+  if (!c.native_line_ends || TestPlatform().is_windows) {
     EXPECT_NE((plain.output + plain.result.error_output).find("\r\n"), std::string::npos)
         << "the case writes no CR LF to change";
   }
@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "3\r\n1\r\n",
                     Output::kPipe,
                     Cp932(WithLf(kAsk + kRows3 + kAsk + kRows1))},
+        // A script's lines end with LF: every one is read, on Windows too.
+        LineEndCase{"DialogueOfLfLines",
+                    {},
+                    "3\n2\n1\n",
+                    Output::kPipe,
+                    Cp932(WithLf(kAsk + kRows3 + kAsk + kRows2 + kAsk + kRows1))},
         LineEndCase{"File", {"5"}, "", Output::kFile, Cp932(WithLf(kRows5))},
         LineEndCase{"Utf8", {"--charset=UTF-8", "5"}, "", Output::kPipe, WithLf(kShownRows5)},
         LineEndCase{"Utf8File", {"--charset=UTF-8", "5"}, "", Output::kFile, WithLf(kShownRows5)},

@@ -53,12 +53,12 @@ void ConfigurePlatform(int argc, char** argv) {
   const size_t slash = program.find_last_of("/\\");
   platform.executable_name = slash == std::string::npos ? program : program.substr(slash + 1);
   if (kind == "posix") {
-    platform.lone_lf_ends_line = true;
     platform.has_terminal = true;
     platform.has_sigpipe = true;
   } else if (kind == "windows") {
     // The Windows console draws its own screen on a terminal, so only pipes and files compare.
-    platform.lone_lf_ends_line = false;
+    platform.is_windows = true;
+    platform.text_line_end = "\r\n";
     platform.has_terminal = false;
     platform.binutils_prefix = "x86_64-w64-mingw32-";
     if (!launcher.empty()) {

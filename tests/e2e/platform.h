@@ -11,7 +11,8 @@ namespace e2e {
 struct Platform {
   std::vector<std::string> command;  // how to start the program (a runner first, if any)
   std::string executable_name;       // the file name the program reports itself by
-  bool lone_lf_ends_line = false;    // whether a line may end at an LF without a CR
+  bool is_windows = false;           // the Windows build, run under Wine
+  std::string text_line_end = "\n";  // the line end of its plain text (help, usage errors)
   bool has_terminal = false;         // whether its terminal output is its own bytes
   bool has_sigpipe = false;          // whether a write to a pipe without a reader raises SIGPIPE
   // How to start the program with a standard handle missing: on POSIX the descriptor is

@@ -26,7 +26,8 @@ field Description | sed -n 3p | grep -q "^ for the entrants 1 to n lying on its 
 files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort | tr '\n' ' ')
 expected="./usr/bin/bracket ./usr/share/bash-completion/completions/bracket"
 expected="$expected ./usr/share/doc/bracket/changelog.gz ./usr/share/doc/bracket/copyright"
-expected="$expected ./usr/share/man/man1/bracket.1.gz "
+expected="$expected ./usr/share/fish/vendor_completions.d/bracket.fish ./usr/share/man/man1/bracket.1.gz"
+expected="$expected ./usr/share/zsh/vendor-completions/_bracket "
 [ "$files" = "$expected" ] || fail "package holds: $files"
 
 # Every error and warning counts; so would an override, which this package has none of.

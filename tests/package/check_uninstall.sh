@@ -30,7 +30,10 @@ before=$(listing "$prefix")
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 [ -x "$prefix/bin/bracket" ] || fail "the install put no bin/bracket"
 [ -f "$prefix/share/doc/bracket/copyright" ] || fail "the install put no doc"
-[ -f "$prefix/share/bash-completion/completions/bracket" ] || fail "the install put no completion"
+for completion in bash-completion/completions/bracket zsh/site-functions/_bracket \
+  fish/vendor_completions.d/bracket.fish; do
+  [ -f "$prefix/share/$completion" ] || fail "the install put no $completion"
+done
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 # A second install into the same prefix is removed as one.
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -17,7 +17,7 @@ int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink, const Memo
   runtime::TakeIoResult();
   runtime::TextOutput output(&sink, run.delivery);
   runtime::TextOutput error(run.error_sink, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, run.line_rule);
+  runtime::TextInput input(&source);
   input.Tie(&output);
   input.SetEcho(run.echo);
   dialogue::ProgramStreams streams{input, output, run.error_sink != nullptr ? &error : nullptr};

@@ -11,12 +11,11 @@ namespace testing_support {
 struct MemoryRun {
   runtime::Delivery delivery = runtime::Delivery::kWhenFull;
   MemorySink* error_sink = nullptr;
-  runtime::LineRule line_rule = runtime::LineRule::kCrOnly;
   runtime::InputEcho echo;  // by default the output is no screen
 };
 
 // Runs the whole program on memory streams, the way the console wires them (input tied to
-// output, CR line ends; delivery of each statement is a console), from a clear pending result,
+// output; delivery of each statement is a console), from a clear pending result,
 // with standard error on `error_sink` when one is given. Returns the exit code.
 int RunProgramOnMemory(runtime::ByteSource& source, MemorySink& sink,
                        runtime::Delivery delivery = runtime::Delivery::kWhenFull,

@@ -19,7 +19,7 @@ class PipedProgram {
       : source_(std::move(input_bytes)),
         output_(output_sink, runtime::Delivery::kWhenFull),
         error_(&error_sink_, runtime::Delivery::kEachStatement),
-        input_(&source_, runtime::LineRule::kCrOnly),
+        input_(&source_),
         streams_{input_, output_, &error_} {
     input_.Tie(&output_);
   }

@@ -25,11 +25,14 @@ charset::SetSupport Usable(std::string_view name) {
   return charset::SetSupport::kUnknown;
 }
 
-dialogue::Invocation Parse(const std::vector<std::string>& arguments) {
+// `locale` is the set the locale names, which --charset=locale stands for.
+dialogue::Invocation Parse(const std::vector<std::string>& arguments,
+                           const std::string& locale = "UTF-8") {
   std::vector<const char*> argv = {"bracket"};
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  return dialogue::ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), Usable);
+  return dialogue::ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data(), Usable,
+                                    [&locale] { return locale; });
 }
 
 struct ParseCase {
@@ -40,14 +43,15 @@ struct ParseCase {
   std::vector<int32_t> numbers = {};
   std::string charset = {};
   bool lf_line_ends = false;
-  std::string detail = {};  // the usage error's second line
+  std::string detail = {};       // the usage error's second line
+  std::string locale = "UTF-8";  // the set the locale names
 };
 
 class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, DecidesTheRun) {
   const ParseCase& c = GetParam();
-  const dialogue::Invocation invocation = Parse(c.arguments);
+  const dialogue::Invocation invocation = Parse(c.arguments, c.locale);
   EXPECT_EQ(invocation.action, c.action);
   EXPECT_EQ(invocation.problem, c.problem);
   EXPECT_EQ(invocation.numbers, c.numbers);
@@ -57,6 +61,9 @@ TEST_P(ParseCommandLineTest, DecidesTheRun) {
 }
 
 const std::string kCharsetNeedsName = "option '--charset' requires an argument";
+// The line after the refusal of a name of no set, on POSIX.
+const std::string kWhereNamesAre =
+    "The sets are named in 'man bracket'; 'iconv -l' lists the others this system has.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCommandLineTest,
@@ -131,10 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--charset", "", "--help"},
                   Action::kUsageError,
                   kCharsetNeedsName},
+        // A name of no set says where the names are.
         ParseCase{"BadCharsetBeforeVersion",
                   {"--charset=EBCDIC", "--version"},
                   Action::kUsageError,
-                  "unsupported character set: 'EBCDIC'"},
+                  "unsupported character set: 'EBCDIC'",
+                  {},
+                  {},
+                  false,
+                  kWhereNamesAre},
         ParseCase{"HelpBeforeBadCharset", {"--help", "--charset=EBCDIC"}, Action::kHelp},
         // A set that is there but keeps no ASCII byte as it is says so.
         ParseCase{
@@ -156,17 +168,97 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   false,
                   "This system has no conversion into 'GB18030'."},
+        // "locale" stands for the set the locale names, as if that name were written, in any
+        // case and with or without "-" and "_".
+        ParseCase{"CharsetOfTheLocale",
+                  {"--charset=locale", "2"},
+                  Action::kDrawNumbers,
+                  "",
+                  {2},
+                  "UTF-8"},
+        ParseCase{"CharsetOfTheLocaleInAnyCase",
+                  {"--charset", "Lo_Cale"},
+                  Action::kDialogue,
+                  "",
+                  {},
+                  "CP932",
+                  false,
+                  "",
+                  "CP932"},
+        ParseCase{
+            "CharsetOfTheLocaleRefused",
+            {"--charset=LOCALE", "--help"},
+            Action::kUsageError,
+            "unsupported character set: 'UTF-16'",
+            {},
+            {},
+            false,
+            "In 'UTF-16' ASCII is not written as its own bytes, one a character; bracket writes "
+            "only sets where it is.",
+            "UTF-16"},
+        ParseCase{"LocaleIsNoPrefix",
+                  {"--charset=loc"},
+                  Action::kUsageError,
+                  "unsupported character set: 'loc'",
+                  {},
+                  {},
+                  false,
+                  kWhereNamesAre},
         // A value that is not there on the option's own argument is the next argument, whatever
         // it looks like.
         ParseCase{"CharsetTakesTheNextArgument",
                   {"--charset", "--help"},
                   Action::kUsageError,
-                  "unsupported character set: '--help'"},
+                  "unsupported character set: '--help'",
+                  {},
+                  {},
+                  false,
+                  kWhereNamesAre},
+        // Long options as GNU tools take them, in glibc's words: any unique prefix of a name,
+        // the name itself first.
         ParseCase{"NoValueForHelp",
                   {"--help=yes"},
                   Action::kUsageError,
-                  "unrecognized option '--help=yes'"},
-        ParseCase{"NoAbbreviation", {"--hel"}, Action::kUsageError, "unrecognized option '--hel'"},
+                  "option '--help' doesn't allow an argument"},
+        ParseCase{"NoValueForAPrefix",
+                  {"--vers=1"},
+                  Action::kUsageError,
+                  "option '--version' doesn't allow an argument"},
+        ParseCase{"PrefixOfHelp", {"--hel"}, Action::kHelp},
+        ParseCase{"OneLetter", {"--v"}, Action::kVersion},
+        ParseCase{"PrefixOfVersion", {"2", "--vers"}, Action::kVersion},
+        ParseCase{"PrefixWithValue", {"--char=UTF-8"}, Action::kDialogue, "", {}, "UTF-8"},
+        ParseCase{
+            "PrefixWithValueApart", {"--ch", "CP932", "2"}, Action::kDrawNumbers, "", {2}, "CP932"},
+        ParseCase{"PrefixOfLineEnd", {"--line=lf", "2"}, Action::kDrawNumbers, "", {2}, "", true},
+        ParseCase{"PrefixOfTwoWords",
+                  {"--ambiguous-w=x"},
+                  Action::kUsageError,
+                  "invalid argument 'x' for '--ambiguous-width'",
+                  {},
+                  "",
+                  false,
+                  "Valid arguments are: 'narrow', 'wide'"},
+        ParseCase{"PrefixNeedsItsValue", {"--char"}, Action::kUsageError, kCharsetNeedsName},
+        ParseCase{"PrefixWithEmptyValue",
+                  {"--line=", "--help"},
+                  Action::kUsageError,
+                  "option '--line-end' requires an argument"},
+        ParseCase{
+            "LongerThanAName", {"--helpme"}, Action::kUsageError, "unrecognized option '--helpme'"},
+        ParseCase{"UnknownWithValue",
+                  {"--bogus=1"},
+                  Action::kUsageError,
+                  "unrecognized option '--bogus=1'"},
+        ParseCase{
+            "NotAPrefixInAnyCase", {"--HELP"}, Action::kUsageError, "unrecognized option '--HELP'"},
+        // An empty name is a prefix of every option.
+        ParseCase{"Ambiguous",
+                  {"--=x", "--help"},
+                  Action::kUsageError,
+                  "option '--=x' is ambiguous; possibilities: '--help' '--version' '--charset' "
+                  "'--ambiguous-width' '--line-end'"},
+        ParseCase{"HelpBeforeAmbiguous", {"--he", "--="}, Action::kHelp},
         ParseCase{"NoShortVersion", {"-v"}, Action::kUsageError, "invalid option -- 'v'"},
         ParseCase{"LfLineEnds", {"--line-end=lf", "2"}, Action::kDrawNumbers, "", {2}, "", true},
         ParseCase{"LfLineEndsApart", {"--line-end", "lf"}, Action::kDialogue, "", {}, "", true},

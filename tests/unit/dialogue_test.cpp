@@ -73,7 +73,7 @@ TEST(DialogueTest, PaddedLabelsFitEachBracket) {
     testing_support::MemorySource source("513\r\n3\r\n1025\r\n1\r\n");
     testing_support::MemorySink sink;
     runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
-    runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+    runtime::TextInput input(&source);
     input.Tie(&output);
     dialogue::ProgramStreams streams{input, output};
     streams.pad_labels = pad_labels;

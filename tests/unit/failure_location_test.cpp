@@ -28,7 +28,7 @@ uint32_t LocationOfFailure(const std::string& input_bytes, size_t fail_at = SIZE
   testing_support::MemorySink sink;
   sink.FailAfter(fail_at, EIO);
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   input.Tie(&output);
   try {
     dialogue::RunDialogue(input, output, /*pad_labels=*/false);

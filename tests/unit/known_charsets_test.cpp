@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"GB18030", 54936, "GB18030"}, NameCase{"Big5", 950, "CP950"},
         NameCase{"EUC-KR", 949, "CP949"}, NameCase{"KOI8-R", 20866, "KOI8-R"},
         NameCase{"koi8_u", 21866, "KOI8-U"}, NameCase{"UTF-16", 1200, "UTF-16LE", false},
-        NameCase{"UTF-32BE", 12001, "UTF-32BE", false},
-        NameCase{"cp1200", 1200, "UTF-16LE", false}));
+        NameCase{"UTF-32BE", 12001, "UTF-32BE", false}, NameCase{"cp1200", 1200, "UTF-16LE", false},
+        NameCase{"Johab", 1361, "JOHAB", false}, NameCase{"cp864", 864, "IBM864", false}));
 
 TEST(KnownCharsetTest, OtherNamesAreNotInTheTable) {
   for (const char* name : {"", "CP", "cp99999", "cp12345678", "cpx437", "ISO-8859-10", "EBCDIC-US",

@@ -19,7 +19,6 @@
 namespace {
 
 using runtime::InputEcho;
-using runtime::LineRule;
 using namespace testing_support;
 using Arrivals = std::vector<ScriptedSource::Arrival>;
 
@@ -41,7 +40,6 @@ const std::string kEnd = "\r\n";
 struct ShownCase {
   std::string name;
   InputEcho echo;
-  LineRule rule;
   Arrivals arrivals;
   std::string output;  // readable UTF-8; a failure report follows it when `reported`
   bool reported = false;
@@ -67,7 +65,6 @@ TEST_P(ShownAnswerTest, WholeRunShowsWhatTheScreenDidNot) {
   testing_support::MemorySink sink;
   MemoryRun run;
   run.delivery = runtime::Delivery::kEachStatement;
-  run.line_rule = c.rule;
   run.echo = c.echo;
   const int exit_code = RunProgramOnMemory(source, sink, run);
   const std::string expected = Cp932(c.output);
@@ -86,53 +83,35 @@ INSTANTIATE_TEST_SUITE_P(
     Screens, ShownAnswerTest,
     testing::Values(
         // A pipe or file gets the program's bytes, and nothing more, whenever the input comes.
-        ShownCase{"NoScreen",
-                  kNoScreen,
-                  LineRule::kCrOnly,
-                  {Ahead("2\r\n1\r\n")},
-                  kAsk + kRows2 + kAsk + kRows1},
+        ShownCase{"NoScreen", kNoScreen, {Ahead("2\r\n1\r\n")}, kAsk + kRows2 + kAsk + kRows1},
         ShownCase{"NoScreenLate",
                   kNoScreen,
-                  LineRule::kCrOnly,
                   {Late("2\r\n"), Late("1\r\n")},
                   kAsk + kRows2 + kAsk + kRows1},
-        ShownCase{"NoScreenEndsAtThePrompt",
-                  kNoScreen,
-                  LineRule::kCrOnly,
-                  {Ahead("2\r\n")},
-                  kAsk + kRows2 + kAsk},
-        ShownCase{"NoScreenEndsInALine",
-                  kNoScreen,
-                  LineRule::kCrOnly,
-                  {Ahead("3")},
-                  kAsk + kRows3 + kAsk},
-        ShownCase{"NoScreenBadToken", kNoScreen, LineRule::kCrOnly, {Ahead("ab\r\n")}, kAsk, true},
+        ShownCase{"NoScreenEndsAtThePrompt", kNoScreen, {Ahead("2\r\n")}, kAsk + kRows2 + kAsk},
+        ShownCase{"NoScreenEndsInALine", kNoScreen, {Ahead("3")}, kAsk + kRows3 + kAsk},
+        ShownCase{"NoScreenBadToken", kNoScreen, {Ahead("ab\r\n")}, kAsk, true},
         // Input from elsewhere: every token stands after its prompt, however late it came.
         ShownCase{"Elsewhere",
                   kElsewhere,
-                  LineRule::kCrOnly,
                   {Ahead("2\r\n1\r\n")},
                   kAsk + "2" + kEnd + kRows2 + kAsk + "1" + kEnd + kRows1},
         ShownCase{"ElsewhereLate",
                   kElsewhere,
-                  LineRule::kCrOnly,
                   {Late("2\r\n"), Late("1\r\n")},
                   kAsk + "2" + kEnd + kRows2 + kAsk + "1" + kEnd + kRows1},
         ShownCase{"ElsewhereTokenAlone",
                   kElsewhere,
-                  LineRule::kCrOnly,
                   {Ahead(" \t5 7\r\n1\r\n")},
                   kAsk + "5" + kEnd + kRows5 + kAsk + "1" + kEnd + kRows1},
         ShownCase{"ElsewhereEndsInALine",
                   kElsewhere,
-                  LineRule::kCrOnly,
                   {Ahead("3")},
                   kAsk + "3" + kEnd + kRows3 + kAsk + kEnd},
-        ShownCase{"ElsewhereEndsAtTheFirstPrompt", kElsewhere, LineRule::kCrOnly, {}, kAsk + kEnd},
+        ShownCase{"ElsewhereEndsAtTheFirstPrompt", kElsewhere, {}, kAsk + kEnd},
         // Printable ASCII as it is, every other byte of the token as one "?"; then the report.
         ShownCase{"ElsewhereBadToken",
                   kElsewhere,
-                  LineRule::kCrOnly,
                   {Ahead("!a~\x82\xA0\x7F\x80 x\r\n")},
                   kAsk + "!a~????" + kEnd,
                   true},
@@ -140,53 +119,41 @@ INSTANTIATE_TEST_SUITE_P(
         // was there before the prompt stood somewhere else, and is shown again.
         ShownCase{"EchoingTypedAfterThePrompt",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {Late("2\n"), Late("1\n")},
                   kAsk + kRows2 + kAsk + kRows1},
         ShownCase{"EchoingTypedAhead",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {Ahead("2\n"), Late("1\n")},
                   kAsk + "2" + kEnd + kRows2 + kAsk + kRows1},
         ShownCase{"EchoingTypedAheadTogether",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {Ahead("2\n1\n")},
                   kAsk + "2" + kEnd + kRows2 + kAsk + "1" + kEnd + kRows1},
         // A line still open when the probe's wait ended is written after the prompt, where the
         // keys typed next continue it; it is not shown again.
         ShownCase{"EchoingOpenLine",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {{"3", true, true}, Late("\n"), Late("1\n")},
                   kAsk + "3" + kRows3 + kAsk + kRows1},
         ShownCase{"EchoingOpenLineThenEnd",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {{"3", true, true}},
                   kAsk + "3" + kEnd + kRows3 + kAsk + kEnd},
         // "3", Ctrl+D, Ctrl+D: the terminal showed the 3 without a line end.
-        ShownCase{"EchoingEndsInALine",
-                  kEchoing,
-                  LineRule::kCrOrLf,
-                  {Late("3")},
-                  kAsk + kEnd + kRows3 + kAsk + kEnd},
+        ShownCase{"EchoingEndsInALine", kEchoing, {Late("3")}, kAsk + kEnd + kRows3 + kAsk + kEnd},
         // A CR echoed on a terminal that does not map it to LF goes back to the line's start
         // only: the drawing still needs a line of its own.
         ShownCase{"EchoingCrOnly",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {Late("3\r"), Late("1\n")},
                   kAsk + kEnd + kRows3 + kAsk + kRows1},
         ShownCase{"EchoingEndsInALineAfterTheFirst",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {Late("2\n"), Late("3")},
                   kAsk + kRows2 + kAsk + kEnd + kRows3 + kAsk + kEnd},
-        ShownCase{"EchoingBadToken", kEchoing, LineRule::kCrOrLf, {Late("ab\n")}, kAsk, true},
+        ShownCase{"EchoingBadToken", kEchoing, {Late("ab\n")}, kAsk, true},
         ShownCase{"EchoingBadTokenTypedAhead",
                   kEchoing,
-                  LineRule::kCrOrLf,
                   {Ahead("a\x01"
                          "b\n")},
                   kAsk + "a" + kEnd,
@@ -195,42 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
         // showed it.
         ShownCase{"SilentTypedAhead",
                   kSilent,
-                  LineRule::kCrOrLf,
                   {Ahead("2\n"), Ahead("1\n")},
                   kAsk + kEnd + kRows2 + kAsk + kEnd + kRows1},
         ShownCase{"SilentTypedAfterThePrompt",
                   kSilent,
-                  LineRule::kCrOrLf,
                   {Late("2\n")},
                   kAsk + kEnd + kRows2 + kAsk + kEnd},
-        ShownCase{"SilentBadToken", kSilent, LineRule::kCrOrLf, {Late("ab\n")}, kAsk + kEnd, true},
+        ShownCase{"SilentBadToken", kSilent, {Late("ab\n")}, kAsk + kEnd, true},
         ShownCase{"EchoNlTypedAfterThePrompt",
                   kEchoNl,
-                  LineRule::kCrOrLf,
                   {Late("2\n"), Late("1\n")},
                   kAsk + kRows2 + kAsk + kRows1},
-        ShownCase{"EchoNlTypedAhead",
-                  kEchoNl,
-                  LineRule::kCrOrLf,
-                  {Ahead("2\n")},
-                  kAsk + kEnd + kRows2 + kAsk + kEnd},
+        ShownCase{"EchoNlTypedAhead", kEchoNl, {Ahead("2\n")}, kAsk + kEnd + kRows2 + kAsk + kEnd},
         // A console shows each line when the program reads it, typed ahead or not.
-        ShownCase{"Console",
-                  kConsole,
-                  LineRule::kCrOnly,
-                  {Ahead("2\r\n"), Ahead("1\r\n")},
-                  kAsk + kRows2 + kAsk + kRows1},
-        ShownCase{"ConsoleEndsAtThePrompt",
-                  kConsole,
-                  LineRule::kCrOnly,
-                  {Ahead("2\r\n")},
-                  kAsk + kRows2 + kAsk + kEnd},
-        ShownCase{"ConsoleCtrlZInALine",
-                  kConsole,
-                  LineRule::kCrOnly,
-                  {Ahead("2\x1A\r\n")},
-                  kAsk + kRows2 + kAsk + kEnd},
-        ShownCase{"ConsoleBadToken", kConsole, LineRule::kCrOnly, {Ahead("zz\r\n")}, kAsk, true}),
+        ShownCase{
+            "Console", kConsole, {Ahead("2\r\n"), Ahead("1\r\n")}, kAsk + kRows2 + kAsk + kRows1},
+        ShownCase{
+            "ConsoleEndsAtThePrompt", kConsole, {Ahead("2\r\n")}, kAsk + kRows2 + kAsk + kEnd},
+        ShownCase{
+            "ConsoleCtrlZInALine", kConsole, {Ahead("2\x1A\r\n")}, kAsk + kRows2 + kAsk + kEnd},
+        ShownCase{"ConsoleBadToken", kConsole, {Ahead("zz\r\n")}, kAsk, true}),
     [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
 
 // The token and its line end stand on the screen before the program waits for the rest of
@@ -261,7 +212,6 @@ TEST(ShownTokenTest, LineTypedAsItsPromptShowsStandsOnce) {
   source.Watch(&sink);
   MemoryRun run;
   run.delivery = runtime::Delivery::kWhenFull;
-  run.line_rule = LineRule::kCrOrLf;
   run.echo = kEchoing;
   EXPECT_EQ(RunProgramOnMemory(source, sink, run), 0);
   EXPECT_EQ(sink.Bytes(), Cp932(kAsk + kRows2 + kAsk + kRows1));

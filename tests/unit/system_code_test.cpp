@@ -35,7 +35,7 @@ runtime::EInOutError FailureOf(Failing failing, int32_t system_code) {
   testing_support::MemorySink sink;
   testing_support::MemorySource source("12\r\n");
   runtime::TextOutput output(&sink, runtime::Delivery::kEachStatement);
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   switch (failing) {
     case Failing::kWrite:
       sink.FailAfter(0, system_code);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SystemCodeTest, TheRuntimesOwnCodesKeepTheirMessages) {
   runtime::TakeIoResult();
   testing_support::MemorySource source("12ab\r\n");
-  runtime::TextInput input(&source, runtime::LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   runtime::ReadInteger(input);
   try {
     runtime::CheckIo();

@@ -11,8 +11,6 @@
 
 namespace {
 
-using runtime::LineRule;
-
 std::string Rest(runtime::TextInput& input) {
   std::string rest;
   for (int byte = input.Peek(); byte >= 0; byte = input.Peek()) {
@@ -25,10 +23,8 @@ std::string Rest(runtime::TextInput& input) {
 // Input over fixed bytes, tied to an output as the program's standard streams are, so that
 // every refill first delivers the output.
 struct TiedInput {
-  TiedInput(const std::string& bytes, size_t chunk, LineRule rule)
-      : source(bytes, chunk),
-        output(&sink, runtime::Delivery::kEachStatement),
-        input(&source, rule) {
+  TiedInput(const std::string& bytes, size_t chunk)
+      : source(bytes, chunk), output(&sink, runtime::Delivery::kEachStatement), input(&source) {
     input.Tie(&output);
   }
   testing_support::MemorySource source;
@@ -54,7 +50,7 @@ TEST_P(ReadIntegerTest, ReadsTokenThenSkipsLine) {
   const ReadCase& c = GetParam();
   // One byte per read, so every boundary between reads is crossed as well.
   for (size_t chunk : {size_t{1}, SIZE_MAX}) {
-    TiedInput tied(c.input, chunk, LineRule::kCrOnly);
+    TiedInput tied(c.input, chunk);
     EXPECT_EQ(runtime::ReadInteger(tied.input), c.value);
     runtime::SkipLine(tied.input);
     EXPECT_EQ(runtime::TakeIoResult().code, c.pending);
@@ -87,14 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"CutAfter32Bytes", std::string(32, '0') + "7\r\n1\r\n", 0, 0, "1\r\n"},
                     ReadCase{"ThirtyThirdByteStays", std::string(31, '0') + "1x\r\n", 1, 0, ""},
                     ReadCase{"Exactly32Bytes", std::string(31, '0') + "9\r\nz", 9, 0, "z"},
-                    ReadCase{"LoneLfDoesNotEndLine", "4\n5\r\n6", 4, 0, "6"},
+                    ReadCase{"LoneLfEndsLine", "4\n5\r\n6", 4, 0, "5\r\n6"},
+                    ReadCase{"RestOfLfLineDiscarded", "4 x\n5\n", 4, 0, "5\n"},
                     ReadCase{"CrWithoutLf", "4\r5\r\n", 4, 0, "5\r\n"},
                     ReadCase{"HexToken", "$1F\r\n", 31, 0, ""}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 struct SkipCase {
   std::string input;
-  LineRule rule;
   std::string rest;
 };
 
@@ -102,35 +98,32 @@ class SkipLineTest : public testing::TestWithParam<SkipCase> {};
 
 TEST_P(SkipLineTest, StopsAfterLineEnd) {
   const SkipCase& c = GetParam();
-  TiedInput tied(c.input, 1, c.rule);
+  TiedInput tied(c.input, 1);
   runtime::SkipLine(tied.input);
   EXPECT_EQ(Rest(tied.input), c.rest);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothRules, SkipLineTest,
-                         testing::Values(SkipCase{"ab\r\ncd", LineRule::kCrOnly, "cd"},
-                                         SkipCase{"ab\r\ncd", LineRule::kCrOrLf, "cd"},
-                                         SkipCase{"ab\ncd\r\nef", LineRule::kCrOnly, "ef"},
-                                         SkipCase{"ab\ncd\r\nef", LineRule::kCrOrLf, "cd\r\nef"},
-                                         SkipCase{"ab\rcd", LineRule::kCrOnly, "cd"},
-                                         SkipCase{"ab\rcd", LineRule::kCrOrLf, "cd"},
-                                         SkipCase{"\r\r\n", LineRule::kCrOnly, "\r\n"},
-                                         SkipCase{"\n\r\n", LineRule::kCrOrLf, "\r\n"},
-                                         SkipCase{"\r\n\n", LineRule::kCrOnly, "\n"},
-                                         SkipCase{"no end", LineRule::kCrOnly, ""},
-                                         SkipCase{"ab\x1A\r\ncd", LineRule::kCrOnly, ""}));
+// A line ends at CR LF, a lone LF or a lone CR; an LF after the CR belongs to its line end, a CR
+// after an LF starts the next line.
+INSTANTIATE_TEST_SUITE_P(LineEnds, SkipLineTest,
+                         testing::Values(SkipCase{"ab\r\ncd", "cd"},
+                                         SkipCase{"ab\ncd\r\nef", "cd\r\nef"},
+                                         SkipCase{"ab\rcd", "cd"}, SkipCase{"ab\n\rcd", "\rcd"},
+                                         SkipCase{"\r\r\n", "\r\n"}, SkipCase{"\n\r\n", "\r\n"},
+                                         SkipCase{"\r\n\n", "\n"}, SkipCase{"no end", ""},
+                                         SkipCase{"ab\x1A\r\ncd", ""}, SkipCase{"ab\x1A\ncd", ""}));
 
 TEST(TextInputTest, EndOfInputStaysOnceReached) {
   testing_support::MemorySource source(
       "\x1A"
       "7\r\n");
-  runtime::TextInput input(&source, LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
   EXPECT_EQ(input.Peek(), -1);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
 
   testing_support::MemorySource empty("");
-  runtime::TextInput drained(&empty, LineRule::kCrOnly);
+  runtime::TextInput drained(&empty);
   EXPECT_EQ(drained.Peek(), -1);
   EXPECT_EQ(drained.Peek(), -1);
   EXPECT_EQ(empty.Reads(), 1u) << "the end is remembered, not asked again";
@@ -139,7 +132,7 @@ TEST(TextInputTest, EndOfInputStaysOnceReached) {
 
 TEST(TextInputTest, UnopenedSourceRecords104AndReadsAsEnd) {
   runtime::TakeIoResult();
-  runtime::TextInput input(nullptr, LineRule::kCrOnly);
+  runtime::TextInput input(nullptr);
   EXPECT_EQ(runtime::ReadInteger(input), 0);
   runtime::SkipLine(input);
   EXPECT_EQ(runtime::TakeIoResult().code, 104);
@@ -149,7 +142,7 @@ TEST(TextInputTest, FailedReadRecordsItsCodeAndEndsInput) {
   runtime::TakeIoResult();
   testing_support::MemorySource source("12345\r\n");
   source.FailAt(3, 5);
-  runtime::TextInput input(&source, LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   EXPECT_EQ(runtime::ReadInteger(input), 123);
   runtime::SkipLine(input);
   EXPECT_EQ(runtime::TakeIoResult(), (runtime::IoResult{5, runtime::CodeOrigin::kSystem}));
@@ -161,7 +154,7 @@ TEST(TextInputTest, TiedOutputIsDeliveredBeforeWaitingForInput) {
   testing_support::MemorySink sink;
   runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
   testing_support::MemorySource source("1\r\n", 1);
-  runtime::TextInput input(&source, LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   input.Tie(&output);
   runtime::WriteText(output, "prompt", 0);
   runtime::EndWrite(output);
@@ -176,7 +169,7 @@ TEST(TextInputTest, FailedDeliveryOfTiedOutputFailsTheReadWithoutWaiting) {
   sink.FailAfter(0, 32);
   runtime::TextOutput output(&sink, runtime::Delivery::kWhenFull);
   testing_support::MemorySource source("5\r\n");
-  runtime::TextInput input(&source, LineRule::kCrOnly);
+  runtime::TextInput input(&source);
   input.Tie(&output);
   runtime::WriteText(output, "prompt", 0);
   runtime::EndWrite(output);
@@ -191,7 +184,7 @@ using testing_support::ScriptedSource;
 
 // A CR that is the last byte to have come ends its line at once: SkipLine does not wait for
 // the byte after it, and an LF that comes later is skipped by the next read like any byte of
-// 0x20 or below, under either rule. Where the source has the next byte, the end or a failure at
+// 0x20 or below. Where the source has the next byte, the end or a failure at
 // hand, the LF belongs to the line end as ever.
 TEST(SkipLineTest, CrThatCameLastEndsTheLineWithoutWaiting) {
   struct Case {
@@ -214,23 +207,21 @@ TEST(SkipLineTest, CrThatCameLastEndsTheLineWithoutWaiting) {
       {"EndThere", true, "", 0, 2, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    for (const LineRule rule : {LineRule::kCrOnly, LineRule::kCrOrLf}) {
-      runtime::TakeIoResult();
-      ScriptedSource source({{"3\r", true}, {c.next, c.next_ready, false, c.next_error}});
-      runtime::TextInput input(&source, rule);
-      EXPECT_EQ(runtime::ReadInteger(input), 3) << c.name;
-      runtime::SkipLine(input);
-      EXPECT_EQ(source.Reads(), c.reads_after_skip) << c.name;
-      EXPECT_EQ(source.Waits(), 0u) << c.name << ": SkipLine waited";
-      // A failure that is there when the line ends is the line's; one that comes later, the
-      // next read's.
-      EXPECT_EQ(runtime::TakeIoResult().code, c.next_error == 0 || !c.next_ready ? 0 : c.next_error)
-          << c.name;
-      EXPECT_EQ(runtime::ReadInteger(input), c.second) << c.name;
-      EXPECT_EQ(runtime::TakeIoResult().code, c.second_error) << c.name;
-      runtime::SkipLine(input);
-      EXPECT_EQ(Rest(input), c.rest) << c.name;
-    }
+    runtime::TakeIoResult();
+    ScriptedSource source({{"3\r", true}, {c.next, c.next_ready, false, c.next_error}});
+    runtime::TextInput input(&source);
+    EXPECT_EQ(runtime::ReadInteger(input), 3) << c.name;
+    runtime::SkipLine(input);
+    EXPECT_EQ(source.Reads(), c.reads_after_skip) << c.name;
+    EXPECT_EQ(source.Waits(), 0u) << c.name << ": SkipLine waited";
+    // A failure that is there when the line ends is the line's; one that comes later, the
+    // next read's.
+    EXPECT_EQ(runtime::TakeIoResult().code, c.next_error == 0 || !c.next_ready ? 0 : c.next_error)
+        << c.name;
+    EXPECT_EQ(runtime::ReadInteger(input), c.second) << c.name;
+    EXPECT_EQ(runtime::TakeIoResult().code, c.second_error) << c.name;
+    runtime::SkipLine(input);
+    EXPECT_EQ(Rest(input), c.rest) << c.name;
   }
 }
 
