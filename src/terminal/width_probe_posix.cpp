@@ -12,9 +12,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "runtime/byte_stream.h"
+#include "runtime/os.h"
 #include "terminal/answer_wait.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_identity.h"
@@ -30,14 +34,10 @@ bool TerminalCanAnswer() {
 
 bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
-  return true;
+// Writes through the sink of standard output, which waits while it cannot take more (a
+// descriptor handed over non-blocking, or output held by Ctrl+S) and finishes short writes.
+bool WriteAll(runtime::ByteSink& screen, std::string_view bytes) {
+  return screen.Write(bytes.data(), bytes.size()).error == 0;
 }
 
 // A signal that does something when it is let through; one that would be discarded (ignored,
@@ -139,8 +139,8 @@ bool LineWaits(int fd) {
 
 class PosixWidthProbe : public WidthProbe {
  public:
-  PosixWidthProbe(int fd, bool own_fd, bool asks_input)
-      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input) {}
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input, std::unique_ptr<runtime::ByteSink> screen)
+      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input), screen_(std::move(screen)) {}
   ~PosixWidthProbe() override {
     if (own_fd_) close(fd_);
   }
@@ -166,11 +166,11 @@ class PosixWidthProbe : public WidthProbe {
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
     ProbeReply reply;
-    const bool sent = WriteAll(STDOUT_FILENO, request);
+    const bool sent = WriteAll(*screen_, request);
     if (sent) Await(held, reply);
     held.Restore();
     // With the settings back, so that output held at the terminal holds nothing else.
-    if (sent) WriteAll(STDOUT_FILENO, after(reply.answers));
+    if (sent) WriteAll(*screen_, after(reply.answers));
     reply.editing = EditingKeysOf(settings);
     winsize size{};
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
@@ -212,22 +212,26 @@ class PosixWidthProbe : public WidthProbe {
   int fd_;
   bool own_fd_;
   bool asks_input_;
+  std::unique_ptr<runtime::ByteSink> screen_;  // standard output, never closed here
 };
 
 }  // namespace
 
 std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input) {
   if (!TerminalCanAnswer()) return nullptr;
+  std::unique_ptr<runtime::ByteSink> screen =
+      runtime::OpenOutputSink(runtime::OutputStream::kOutput);
+  if (screen == nullptr) return nullptr;
   if (IsTerminal(StandardStream::kInput) &&
       SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
-    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input);
+    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, std::move(screen));
   }
   // /dev/tty is the controlling terminal, which standard output is when it belongs to this
   // session.
   if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixWidthProbe>(fd, true, false);
+  return std::make_unique<PosixWidthProbe>(fd, true, false, std::move(screen));
 }
 
 }  // namespace terminal

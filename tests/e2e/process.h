@@ -84,6 +84,8 @@ struct TerminalSetup {
   std::function<void(termios&)> settings_at_start{};
   // Keep the terminal's own side open in the test, to read what is left for the next reader.
   bool keep_slave = false;
+  // Hand the command its terminal non-blocking, as a parent that set O_NONBLOCK on it does.
+  bool nonblocking = false;
 };
 TerminalChild StartOnTerminal(const std::vector<std::string>& command, const TerminalSetup& setup);
 
@@ -104,6 +106,9 @@ Ending WaitForEnd(int pid, std::chrono::milliseconds timeout);
 // before, so that what is typed next comes after that. False when the time runs out.
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout);
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout);
+// Waits until the process sleeps in a poll: for a descriptor to become ready, as a write to a
+// non-blocking descriptor that cannot take more waits.
+bool WaitUntilPolling(int pid, std::chrono::milliseconds timeout);
 // Waits until `signal_number` waits to be delivered to the process, held by it, or the process
 // has ended. False when the time runs out.
 bool WaitUntilSignalPending(int pid, int signal_number, std::chrono::milliseconds timeout);

@@ -536,6 +536,25 @@ TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
   ExpectSettingsRestored();
 }
 
+// A terminal handed over non-blocking that cannot take more output (Ctrl+S holds it): the
+// question waits until it can be written whole, and so does the erase after the answers, each
+// typed again (Ctrl+Q) once the program waits to write.
+TEST_F(ProbeTest, QuestionAndEraseWaitForANonBlockingOutput) {
+  std::vector<std::string> command = TestPlatform().command;
+  command.push_back("2");
+  child_ = StartOnTerminal(
+      command,
+      TerminalSetup{.environment = kUtf8Xterm, .typed_ahead = "\x13", .nonblocking = true});
+  ASSERT_TRUE(WaitUntilPolling(child_.pid, 10s)) << "the program does not wait to write";
+  Type(child_.master, "\x11");
+  AwaitProbe();
+  Type(child_.master, "\x13" + ProbeAnswer(Answer::kNarrow));
+  ASSERT_TRUE(WaitUntilPolling(child_.pid, 10s)) << "the program does not wait to write";
+  Type(child_.master, "\x11");
+  Expect(kProbeErased + NarrowRows(2));
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+}
+
 // With standard input elsewhere the answers come from the controlling terminal: numbers on
 // the command line are drawn as a wide terminal shows them.
 TEST_F(ProbeTest, TerminalIsAskedWhenInputIsElsewhere) {
