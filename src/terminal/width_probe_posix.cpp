@@ -104,23 +104,45 @@ int Key(const termios& settings, int index) {
   return key == _POSIX_VDISABLE ? -1 : key;
 }
 
+bool Flag(tcflag_t flags, tcflag_t flag) { return (flags & flag) != 0; }
+
 EditingKeys EditingKeysOf(const termios& settings) {
   EditingKeys keys;
+  const tcflag_t local = settings.c_lflag;
+  keys.canonical = Flag(local, ICANON);
   keys.erase = Key(settings, VERASE);
   keys.kill = Key(settings, VKILL);
   keys.end_of_file = Key(settings, VEOF);
   keys.end_of_line = Key(settings, VEOL);
-#ifdef VEOL2
-  keys.end_of_line2 = Key(settings, VEOL2);
-#endif
-  if ((settings.c_lflag & IEXTEN) != 0) {
+  if (Flag(local, IEXTEN)) {
     keys.word_erase = Key(settings, VWERASE);
+#ifdef VEOL2
+    keys.end_of_line2 = Key(settings, VEOL2);
+#endif
 #ifdef VLNEXT
     keys.literal_next = Key(settings, VLNEXT);
 #endif
+#ifdef VREPRINT
+    keys.reprint = Key(settings, VREPRINT);
+#endif
   }
 #ifdef IUTF8
-  keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+  keys.utf8 = Flag(settings.c_iflag, IUTF8);
+#endif
+#ifdef __linux__
+  keys.alnum_words = true;
+#elif defined(ALTWERASE)
+  keys.alnum_words = Flag(local, ALTWERASE);
+#endif
+  keys.echo.keys = Flag(local, ECHO);
+  keys.echo.line_end = Flag(local, ECHONL);
+  keys.echo.erase = Flag(local, ECHOE);
+  keys.echo.kill_line_end = Flag(local, ECHOK);
+#ifdef ECHOKE
+  keys.echo.kill_erase = Flag(local, ECHOKE);
+#endif
+#ifdef ECHOCTL
+  keys.echo.control = Flag(local, ECHOCTL);
 #endif
   return keys;
 }
