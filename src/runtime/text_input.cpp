@@ -94,7 +94,7 @@ bool TextInput::Fill() {
   Typed typed = Typed::kAfterThePrompt;
   if (outcome.open_line) {
     typed = Typed::kOpenLine;
-  } else if (typed_ahead || outcome.unseen) {
+  } else if ((typed_ahead || outcome.unseen) && !outcome.shown) {
     typed = Typed::kBeforeThePrompt;
   }
   const Shown shown = ShownOf(echo_, typed);
@@ -113,6 +113,11 @@ bool TextInput::Fill() {
 void TextInput::ReachEndMarker() {
   at_end_ = true;
   size_ = position_;
+}
+
+std::string_view TextInput::Unread() const {
+  return at_end_ ? std::string_view()
+                 : std::string_view(buffer_.get() + position_, size_ - position_);
 }
 
 bool TextInput::Ready() {

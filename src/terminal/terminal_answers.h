@@ -48,6 +48,8 @@ class OwedAnswers {
   // start of the next answer; it reads on from there.
   void Add(int count, AnswerReader reader);
   int Count() const { return count_; }
+  // Whether the last answer a terminal sends, the device attributes, has come.
+  bool AttributesSeen() const { return reader_.AttributesSeen(); }
   // Takes the terminal's bytes as they come; appends all but the answers owed to `input`.
   void Take(std::string_view bytes, std::string& input);
   // At the end of the terminal's input: what was held as the start of an answer was typed.

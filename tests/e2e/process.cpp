@@ -445,7 +445,11 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout) {
-  return WaitUntilBlockedIn(pid, {SYS_read}, timeout);
+#ifdef SYS_poll
+  return WaitUntilBlockedIn(pid, {SYS_read, SYS_poll, SYS_ppoll}, timeout);
+#else
+  return WaitUntilBlockedIn(pid, {SYS_read, SYS_ppoll}, timeout);
+#endif
 }
 
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout) {

@@ -102,8 +102,9 @@ struct Ending {
 // Waits for the child; kills it when the time is up.
 Ending WaitForEnd(int pid, std::chrono::milliseconds timeout);
 
-// Waits until the process sleeps in a read, or in a write: it has taken everything there was
-// before, so that what is typed next comes after that. False when the time runs out.
+// Waits until the process sleeps in a read (or a poll, as the reading while a terminal's answers
+// are owed waits for its keys), or in a write: it has taken everything there was before, so
+// that what is typed next comes after that. False when the time runs out.
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout);
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout);
 // Waits until the process sleeps in a poll: for a descriptor to become ready, as a write to a

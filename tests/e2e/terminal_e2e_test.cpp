@@ -403,23 +403,28 @@ TEST_F(ProbeTest, RunsOfGlyphsTakeTheWidthMeasuredLater) {
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
-// An answer after the deadline never becomes input, though the terminal echoes it where the
-// keys typed after it continue the line; what is typed after it still is.
+// An answer after the deadline but within the bound never becomes input nor shows on the
+// screen: the terminal is kept out of canonical mode and without echo meanwhile, and the keys
+// typed with it are shown by the program as the terminal's echo would have, and read. Nothing is
+// left for the next reader, and the settings are back at the end.
 TEST_F(ProbeTest, LateAnswerIsDropped) {
-  Start(/*echo=*/true);
+  Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true, .keep_slave = true});
+  restored_ = ICANON | ISIG | ECHO;
   AwaitProbe();
   Expect(kProbeErased + kAsk);
   TypeWhenRead("\x1b[3;1R\x1b[3;2R");
   Type(child_.master, "\x1b[?62;22c2\r");
-  Expect(Echoed("\x1b[3;1R\x1b[3;2R\x1b[?62;22c2\r") + kShownRows2 + kAsk);
+  Expect(Echoed("2\r") + kShownRows2 + kAsk);
   TypeWhenRead("1\r");
   Expect(Echoed("1\r") + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  ExpectSettingsRestored();
+  EXPECT_EQ(ReadWaitingInput(child_.slave), "");
 }
 
 // Answers in 8-bit form (0x9B in place of ESC [), from a terminal set to send 8-bit controls,
-// are answers too: on time they end the wait and tell the width, late they are dropped; never
-// input.
+// are answers too: on time they end the wait and tell the width, late they are dropped unseen;
+// never input.
 TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
   const std::string positions =
       "\x9b"
@@ -435,7 +440,7 @@ TEST_F(ProbeTest, EightBitAnswersAreNeverInput) {
       Expect(kProbeErased + kAsk);
       TypeWhenRead(positions);
       Type(child_.master, attributes + "2\r");
-      Expect(Echoed(positions + attributes + "2\r") + kShownRows2 + kAsk);
+      Expect(Echoed("2\r") + kShownRows2 + kAsk);
     } else {
       // A line typed amid them is the dialogue's, and stands after its prompt.
       Type(child_.master, positions + "2\r" + attributes);
@@ -508,22 +513,28 @@ TEST_F(ProbeTest, SettingsAreRestoredAfterANormalEnd) {
   ExpectSettingsRestored();
 }
 
-// The bad token is typed while the terminal is asked, which does not answer, so the failure
-// comes straight out of the wait. Ctrl+S (typed then too) holds the terminal's output, so that
-// the program is caught at its first write after the wait, on its way to the report: the
-// settings are back then, and after the end.
+// The bad token is typed while the terminal is asked, so the failure comes straight out of the
+// wait. Ctrl+S (typed then too) holds the terminal's output, so that the program is caught at
+// its first write after the wait, on its way to the report: with the answers in, the settings
+// are back then; without them, the probe keeps the terminal until the bound. They are back
+// after the end either way.
 TEST_F(ProbeTest, SettingsAreRestoredAfterAFailureReport) {
-  Start(/*echo=*/true);
-  AwaitProbe();
-  Type(child_.master, "zz\r\x13");
-  ASSERT_TRUE(WaitUntilWriting(child_.pid, 10s)) << "the output was not held";
-  ExpectSettingsRestored();
-  Type(child_.master, "\x11");
-  const Ending ending = WaitForEnd(child_.pid, 10s);
-  EXPECT_EQ(ending.exit_code, 1);
-  ExpectSettingsRestored();
-  const std::string shown = ReadRest(child_.master, 5s);
-  EXPECT_EQ(shown, kProbeErased + kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered" : "no answer");
+    Start(/*echo=*/true);
+    AwaitProbe();
+    Type(child_.master, "zz\r\x13" + (answered ? ProbeAnswer(Answer::kNarrow) : ""));
+    ASSERT_TRUE(WaitUntilWriting(child_.pid, 10s)) << "the output was not held";
+    if (answered) ExpectSettingsRestored();
+    Type(child_.master, "\x11");
+    const Ending ending = WaitForEnd(child_.pid, 10s);
+    EXPECT_EQ(ending.exit_code, 1);
+    ExpectSettingsRestored();
+    const std::string shown = ReadRest(child_.master, 5s);
+    EXPECT_EQ(shown, kProbeErased + kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
