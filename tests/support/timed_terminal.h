@@ -23,7 +23,8 @@ class TimedTerminal : public terminal::AnsweringTerminal {
     std::chrono::milliseconds at;  // after the start
     std::string bytes;
   };
-  explicit TimedTerminal(std::vector<Arrival> arrivals = {},
+  TimedTerminal() = default;
+  explicit TimedTerminal(std::vector<Arrival> arrivals,
                          std::optional<std::chrono::milliseconds> signal_at = std::nullopt,
                          std::optional<std::chrono::milliseconds> input_at = std::nullopt)
       : arrivals_(std::move(arrivals)), signal_at_(signal_at), input_at_(input_at) {}
