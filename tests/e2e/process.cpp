@@ -429,6 +429,26 @@ std::string ReadWaitingInput(int slave) {
   return waiting;
 }
 
+std::string ReadOpenLine(int slave) {
+  termios settings{};
+  if (tcgetattr(slave, &settings) != 0) return "(no terminal)";
+  termios reading = settings;
+  reading.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  reading.c_cc[VMIN] = 0;
+  reading.c_cc[VTIME] = 0;
+  tcsetattr(slave, TCSANOW, &reading);
+  std::string open;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t count = read(slave, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    open.append(buffer, static_cast<size_t>(count));
+  }
+  tcsetattr(slave, TCSANOW, &settings);
+  return open;
+}
+
 Ending WaitForEnd(int pid, std::chrono::milliseconds timeout) {
   RunResult result;
   const int exit_code = Reap(pid, Clock::now() + timeout, &result);

@@ -92,6 +92,9 @@ TerminalChild StartOnTerminal(const std::vector<std::string>& command, const Ter
 // What the next reader of the terminal gets without waiting, read as it would read it: in
 // canonical mode one line a read, each read's bytes joined.
 std::string ReadWaitingInput(int slave);
+// What the line still being typed on the terminal holds, which a reader in canonical mode gets
+// only once it ends: read out of canonical mode, the settings put back after.
+std::string ReadOpenLine(int slave);
 
 // How a child ended.
 struct Ending {
