@@ -229,24 +229,28 @@ void TerminalProbe::End(std::string_view unread) {
 }
 
 std::optional<runtime::ReadOutcome> TerminalProbe::Give(char* data, size_t capacity) {
-  const auto give = [this, data, capacity](std::string bytes, runtime::ReadOutcome as) {
-    giving_ = std::move(bytes);
-    giving_as_ = as;
-    as.count = giving_.copy(data, capacity);
-    giving_.erase(0, as.count);
+  // In place, so that reading on and on takes no more memory.
+  const auto give = [data, capacity](std::string& bytes, runtime::ReadOutcome as) {
+    as.count = bytes.copy(data, capacity);
+    bytes.erase(0, as.count);
     return as;
   };
-  if (!giving_.empty()) return give(std::exchange(giving_, std::string()), giving_as_);
+  const auto give_line = [this, &give](const std::string& line, runtime::ReadOutcome as) {
+    giving_ = line;
+    giving_as_ = as;
+    return give(giving_, as);
+  };
+  if (!giving_.empty()) return give(giving_, giving_as_);
   if (editor_.HasLine()) {
-    std::string line = editor_.FirstLine();
-    editor_.TakeLine();
     runtime::ReadOutcome as{0, 0};
     if (std::exchange(fresh_line_, false)) {
       as.shown = true;
     } else {
       as.unseen = true;
     }
-    return give(std::move(line), as);
+    const runtime::ReadOutcome given = give_line(editor_.FirstLine(), as);
+    editor_.TakeLine();
+    return given;
   }
   if (editor_.Ended()) {
     editor_.TakeEnd();
@@ -255,18 +259,17 @@ std::optional<runtime::ReadOutcome> TerminalProbe::Give(char* data, size_t capac
   // The line still open once nothing is owed: one the probe showed stands where the cursor is;
   // one typed during the wait, which nobody saw, is written after the prompt.
   if (!owing_ && !editor_.Open().empty()) {
-    std::string open = editor_.Open();
-    editor_.TakeOpen();
     runtime::ReadOutcome as{0, 0};
     if (open_shown_) {
       as.shown = true;
     } else {
       as.open_line = true;
     }
-    return give(std::move(open), as);
+    const runtime::ReadOutcome given = give_line(editor_.Open(), as);
+    editor_.TakeOpen();
+    return given;
   }
-  if (!passed_.empty())
-    return give(std::exchange(passed_, std::string()), runtime::ReadOutcome{0, 0});
+  if (!passed_.empty()) return give(passed_, runtime::ReadOutcome{0, 0});
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -305,8 +306,15 @@ TEST_F(LateAnswerTest, CtrlCDuringALongDrawingWhileOwed) {
       break;
     }
   }
-  if (ending.timed_out) kill(child_.pid, SIGKILL);
-  EXPECT_FALSE(ending.timed_out) << "Ctrl+C never acted";
+  std::string seen;
+  if (ending.timed_out) {
+    for (const char* file : {"status", "syscall", "wchan"}) {
+      std::ifstream in("/proc/" + std::to_string(child_.pid) + "/" + file);
+      seen += std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+    kill(child_.pid, SIGKILL);
+  }
+  EXPECT_FALSE(ending.timed_out) << "Ctrl+C never acted\n" << seen;
   EXPECT_EQ(ending.signal, SIGINT) << strsignal(ending.signal);
   termios settings{};
   tcgetattr(child_.master, &settings);
