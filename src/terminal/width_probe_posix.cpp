@@ -271,6 +271,10 @@ class PosixWidthProbe : public WidthProbe {
     if (canonical ? LineWaits(fd_) : Waiting(fd_) > 0) return std::nullopt;
     termios quiet = settings;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    // A signal key held meanwhile flushes nothing: a write waiting for room on a
+    // pseudo-terminal whose output the flush emptied is never woken (Linux), and with the signal
+    // held it would wait for ever.
+    quiet.c_lflag |= NOFLSH;
     quiet.c_cc[VMIN] = 1;
     quiet.c_cc[VTIME] = 0;
     if (!held_->Change(settings, quiet)) return std::nullopt;
