@@ -15,12 +15,14 @@ struct WriteOutcome {
 // What a source gave: `count` bytes; count 0 with error 0 is the end of input, and `error` is
 // the operating system's code of a failed read. A terminal's source may mark bytes typed while
 // it echoed nothing: `unseen`, whole lines nobody has seen there; `open_line`, a line not
-// finished yet, which the keys typed after it continue.
+// finished yet, which the keys typed after it continue. Or bytes it showed itself, as the
+// terminal's echo would have, where the cursor stood when the read began: `shown`.
 struct ReadOutcome {
   size_t count;
   int32_t error;
   bool unseen = false;
   bool open_line = false;
+  bool shown = false;
 };
 
 // Where output bytes go: a file descriptor or handle, or memory in tests.

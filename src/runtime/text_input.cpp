@@ -93,7 +93,7 @@ bool TextInput::Fill() {
   Typed typed = Typed::kAfterThePrompt;
   if (outcome.open_line) {
     typed = Typed::kOpenLine;
-  } else if (typed_ahead || outcome.unseen) {
+  } else if ((typed_ahead || outcome.unseen) && !outcome.shown) {
     typed = Typed::kBeforeThePrompt;
   }
   const Shown shown = ShownOf(echo_, typed);
@@ -112,6 +112,11 @@ bool TextInput::Fill() {
 void TextInput::ReachEndMarker() {
   at_end_ = true;
   size_ = position_;
+}
+
+std::string_view TextInput::Unread() const {
+  return at_end_ ? std::string_view()
+                 : std::string_view(buffer_.get() + position_, size_ - position_);
 }
 
 bool TextInput::Ready() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "runtime/byte_stream.h"
 
@@ -38,6 +39,8 @@ class TextInput {
 
   // Whether Peek would give a byte or the end without waiting for the source.
   bool Ready();
+  // What was read from the source and not taken yet; nothing once the input has ended.
+  std::string_view Unread() const;
   // A token begins at the current byte; and it has been taken. A token that the screen did not
   // show after its prompt is shown there, with a line end: every token of input from elsewhere,
   // and one typed on that terminal before its prompt was written, when the terminal echoes.

@@ -14,4 +14,8 @@ Console::Console(Streams streams)
   if (streams_.output_starts_inside_a_line) output_.StartsInsideALine();
 }
 
+Console::~Console() {
+  if (streams_.probe != nullptr) streams_.probe->End(input_.Unread());
+}
+
 }  // namespace terminal

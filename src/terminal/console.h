@@ -12,6 +12,9 @@ namespace terminal {
 class Console {
  public:
   explicit Console(Streams streams);
+  // Gives the terminal what the run took from it and did not read, once the answers owed have
+  // come.
+  ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

@@ -6,19 +6,31 @@
 
 namespace terminal {
 
-ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<runtime::ByteSource> terminal,
-                                           std::unique_ptr<TerminalProbe> probe)
-    : terminal_(std::move(terminal)), probe_(std::move(probe)) {}
+ProbedTerminalSource::ProbedTerminalSource(std::unique_ptr<runtime::ByteSource> input,
+                                           std::shared_ptr<TerminalProbe> probe)
+    : input_(std::move(input)), probe_(std::move(probe)), from_terminal_(probe_->AsksInput()) {}
 
-bool ProbedTerminalSource::Ready() { return probe_->Holds() || ended_ || terminal_->Ready(); }
+// The terminal's bytes that have not come through the probe while it owes answers are not yet
+// there to be read.
+bool ProbedTerminalSource::Ready() {
+  if (!from_terminal_) return input_->Ready();
+  return probe_->Holds() || ended_ || (!probe_->Owing() && input_->Ready());
+}
 
 runtime::ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
   for (;;) {
-    if (std::optional<runtime::ReadOutcome> held = probe_->Give(data, capacity)) return *held;
+    if (from_terminal_) {
+      if (std::optional<runtime::ReadOutcome> held = probe_->Give(data, capacity)) return *held;
+    }
     if (ended_) return {0, std::exchange(end_error_, 0)};
-    if (!terminal_->Ready() && probe_->Ask()) continue;
+    if (probe_->Owing()) {
+      if (probe_->AwaitWhileOwing()) return input_->Read(data, capacity);
+      continue;
+    }
+    if (!from_terminal_) return input_->Read(data, capacity);
+    if (!input_->Ready() && probe_->Ask()) continue;
     char chunk[4096];
-    const runtime::ReadOutcome outcome = terminal_->Read(chunk, sizeof chunk);
+    const runtime::ReadOutcome outcome = input_->Read(chunk, sizeof chunk);
     if (outcome.count == 0) {
       // What was held as the start of an answer comes before the end.
       probe_->PassEnd();

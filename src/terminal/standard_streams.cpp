@@ -10,6 +10,7 @@
 #include "runtime/lf_line_end_sink.h"
 #include "runtime/os.h"
 #include "terminal/locale_charset.h"
+#include "terminal/probed_terminal_sink.h"
 #include "terminal/probed_terminal_source.h"
 #include "terminal/terminal_identity.h"
 #include "terminal/terminal_probe.h"
@@ -198,15 +199,21 @@ Streams OpenStreams(const Request& request) {
     for (RenderingSink* sink : {output_rendering, error_rendering}) {
       if (sink != nullptr) sinks.push_back(sink);
     }
-    auto probe = std::make_unique<TerminalProbe>(std::move(asker), std::move(characters),
+    auto probe = std::make_shared<TerminalProbe>(std::move(asker), std::move(characters),
                                                  std::move(sinks), std::move(set),
                                                  sets.DecodesUtf8());
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
     if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();
-    if (probe->AsksInput() && input != nullptr) {
-      input = std::make_unique<ProbedTerminalSource>(std::move(input), std::move(probe));
+    // A run that reads its input goes on while answers are owed: its reads pass through the
+    // probe, and its writes let a signal held meanwhile act.
+    if (request.reads_input) {
+      if (input != nullptr) input = std::make_unique<ProbedTerminalSource>(std::move(input), probe);
+      for (std::unique_ptr<runtime::ByteSink>* sink : {&streams.output, &streams.error}) {
+        if (*sink != nullptr) *sink = std::make_unique<ProbedTerminalSink>(std::move(*sink), probe);
+      }
     }
+    streams.probe = std::move(probe);
   }
   streams.input = std::move(input);
   streams.pads_labels = streams.output_is_console || request.converter != nullptr;

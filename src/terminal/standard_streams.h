@@ -8,6 +8,7 @@
 #include "charset/line_art.h"
 #include "runtime/byte_stream.h"
 #include "runtime/text_input.h"
+#include "terminal/terminal_probe.h"
 
 // Opening the standard streams, each shown in its character set: pipes and files get code page
 // 932 unless another set is asked for, with CR LF line ends unless LF ones are; a terminal is
@@ -29,6 +30,10 @@ struct Request {
 };
 
 struct Streams {
+  // The probe of the terminal standard output shows, when it is asked: at the end of the run it
+  // waits for the answers still owed and gives back what was taken from the terminal and not
+  // read. Shared with the streams that pass through it.
+  std::shared_ptr<TerminalProbe> probe;
   runtime::InputEcho echo;  // what the screen of standard output shows of the input
   std::unique_ptr<runtime::ByteSink> output;  // null when it cannot be opened
   // The terminal said, before the program wrote anything, that its cursor stood inside a line.

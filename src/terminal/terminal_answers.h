@@ -60,6 +60,8 @@ class OwedAnswers {
   int Count() const { return count_; }
   // Whether C2 9B introduces a late answer too, as for AnswerReader; for the bytes from now on.
   void SetUtf8Introducer(bool utf8_introducer) { reader_.SetUtf8Introducer(utf8_introducer); }
+  // Whether the last answer a terminal sends, the device attributes, has come.
+  bool AttributesSeen() const { return reader_.AttributesSeen(); }
   // Takes the terminal's bytes as they come; appends all but the answers owed to `input`.
   void Take(std::string_view bytes, std::string& input);
   // At the end of the terminal's input: what was held as the start of an answer was typed.

@@ -1,6 +1,7 @@
 #include "terminal/terminal_probe.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -201,46 +202,185 @@ void TerminalProbe::Learn(ProbeReply& reply, const std::vector<Probed>& asked) {
   owed_.SetUtf8Introducer(decodes_utf8_);
 }
 
+void TerminalProbe::TakeKeys(ProbeReply& reply) {
+  if (AsksInput()) {
+    editor_.SetKeys(reply.editing);
+    editor_.Take(reply.keys);
+    open_shown_ = false;
+  } else {
+    // Kept while the terminal owes answers; else the asker gave them back.
+    kept_ += reply.keys;
+  }
+  if (reply.owing) {
+    owing_ = true;
+    bound_ = reply.asked_at + kAnswerBound;
+  }
+}
+
 bool TerminalProbe::Ask() {
-  if (!to_ask_ || owed_.Count() > 0) return false;
+  if (!to_ask_ || owed_.Count() > 0 || owing_) return false;
+  if (!AsksInput() && !asker_->GivesBack()) return false;
   const std::vector<Probed> asked = NextQuestion();
   std::optional<ProbeReply> reply = AskOnce(asked);
   if (!reply) return false;
-  std::string keys = std::move(reply->keys);
+  TakeKeys(*reply);
   // A terminal just found to decode UTF-8 is asked the glyph straight away.
-  if (SetLearntAlone(asked) && to_ask_ && owed_.Count() == 0) {
+  if (SetLearntAlone(asked) && to_ask_ && owed_.Count() == 0 && !owing_) {
     if (std::optional<ProbeReply> glyph_reply = AskOnce(NextQuestion())) {
-      keys += glyph_reply->keys;
-      reply->editing = glyph_reply->editing;
+      TakeKeys(*glyph_reply);
     }
-  }
-  if (AsksInput()) {
-    LineEditor editor(reply->editing);
-    editor.Take(keys);
-    finished_ += editor.Finished();
-    open_line_ += editor.Open();
-    end_typed_ = end_typed_ || editor.Ended();
   }
   return true;
 }
 
-std::optional<runtime::ReadOutcome> TerminalProbe::Give(char* data, size_t capacity) {
-  const auto give = [data, capacity](std::string& bytes) {
-    const size_t count = bytes.copy(data, capacity);
-    bytes.erase(0, count);
-    return count;
-  };
-  if (!finished_.empty()) return runtime::ReadOutcome{give(finished_), 0, /*unseen=*/true};
-  if (!open_line_.empty()) {
-    return runtime::ReadOutcome{give(open_line_), 0, /*unseen=*/false, /*open_line=*/true};
+bool TerminalProbe::Answered() const { return owed_.Count() == 0 || owed_.AttributesSeen(); }
+
+void TerminalProbe::TakeOwed(std::string_view bytes, bool show) {
+  if (bytes.empty()) return;
+  std::string keys;
+  owed_.Take(bytes, keys);
+  if (!AsksInput() || !show) {
+    kept_ += keys;
+    return;
   }
-  if (!passed_.empty()) return runtime::ReadOutcome{give(passed_), 0};
-  if (end_typed_) return runtime::ReadOutcome{0, 0};
+  std::string shown;
+  editor_.Take(keys, &shown);
+  asker_->Show(shown);
+}
+
+bool TerminalProbe::AwaitWhileOwing() {
+  AnsweringTerminal& terminal = asker_->Owing();
+  // The line typed during the wait, which the terminal did not show, stands after the prompt.
+  if (AsksInput() && !open_shown_) {
+    asker_->Show(editor_.ShownOpen());
+    open_shown_ = true;
+  }
+  for (;;) {
+    if (terminal.SignalWaits()) {
+      AwaitTheRest();
+      Settle(/*show=*/false);
+      return false;
+    }
+    std::string bytes;
+    const OwedWait waited = AwaitOwed(terminal, bound_, !AsksInput(), bytes);
+    TakeOwed(bytes, /*show=*/true);
+    // Nothing was held when the read began: a line there now was typed after its prompt.
+    fresh_line_ = AsksInput() && editor_.HasLine();
+    if (Answered() || waited == OwedWait::kOver) {
+      Settle(/*show=*/true);
+      return false;
+    }
+    if (waited == OwedWait::kInput) return true;
+    if (fresh_line_ || editor_.Ended()) return false;
+  }
+}
+
+void TerminalProbe::AwaitTheRest() {
+  AnsweringTerminal& terminal = asker_->Owing();
+  while (!Answered()) {
+    std::string bytes;
+    const OwedWait waited = AwaitOwed(terminal, bound_, /*watch_input=*/false, bytes);
+    TakeOwed(bytes, /*show=*/false);
+    if (waited == OwedWait::kOver) break;
+  }
+}
+
+void TerminalProbe::Settle(bool show) {
+  // What came since the last look, before the settings change.
+  std::string bytes;
+  asker_->Owing().Read(std::chrono::milliseconds(0), bytes, nullptr);
+  TakeOwed(bytes, show);
+  owing_ = false;
+  std::string keys = std::move(kept_);
+  kept_.clear();
+  // The input's keys go back to the terminal, where canonical mode goes on editing the line the
+  // probe has shown; but not where that is known to fail, nor while the glyph is to be asked
+  // again, which would take that line out of canonical mode once more: the input then reads them
+  // from the probe.
+  const bool returned = AsksInput() && asker_->GivesBack() && !to_ask_;
+  if (AsksInput() && !returned) {
+    editor_.Take(keys);
+    keys.clear();
+  } else if (AsksInput()) {
+    keys = editor_.Untaken() + keys;
+  }
+  const size_t given = asker_->GiveBack(keys);
+  // Where none went back, the input takes them from the probe.
+  if (returned && given > 0) editor_.Clear();
+}
+
+void TerminalProbe::LetHeldSignalAct() {
+  if (!owing_ || !asker_->Owing().SignalWaits()) return;
+  AwaitTheRest();
+  Settle(/*show=*/false);
+}
+
+void TerminalProbe::End(std::string_view unread) {
+  if (owing_) AwaitTheRest();
+  std::string keys;
+  if (AsksInput()) {
+    // In the order in which they were typed.
+    keys = std::string(unread) + giving_ + editor_.Untaken() + passed_;
+    // What is held as the start of an answer was typed, once none is owed.
+    if (owed_.Count() <= 0) owed_.Release(keys);
+  }
+  keys += kept_;
+  if (owing_ || !keys.empty()) asker_->GiveBack(keys);
+  owing_ = false;
+  editor_.Clear();
+  giving_.clear();
+  passed_.clear();
+  kept_.clear();
+}
+
+std::optional<runtime::ReadOutcome> TerminalProbe::Give(char* data, size_t capacity) {
+  // In place, so that reading on and on takes no more memory.
+  const auto give = [data, capacity](std::string& bytes, runtime::ReadOutcome as) {
+    as.count = bytes.copy(data, capacity);
+    bytes.erase(0, as.count);
+    return as;
+  };
+  const auto give_line = [this, &give](const std::string& line, runtime::ReadOutcome as) {
+    giving_ = line;
+    giving_as_ = as;
+    return give(giving_, as);
+  };
+  if (!giving_.empty()) return give(giving_, giving_as_);
+  if (editor_.HasLine()) {
+    runtime::ReadOutcome as{0, 0};
+    if (std::exchange(fresh_line_, false)) {
+      as.shown = true;
+    } else {
+      as.unseen = true;
+    }
+    const runtime::ReadOutcome given = give_line(editor_.FirstLine(), as);
+    editor_.TakeLine();
+    return given;
+  }
+  if (editor_.Ended()) {
+    editor_.TakeEnd();
+    return runtime::ReadOutcome{0, 0};
+  }
+  // The line still open once nothing is owed: one the probe showed stands where the cursor is;
+  // one typed during the wait, which nobody saw, is written after the prompt.
+  if (!owing_ && !editor_.Open().empty()) {
+    runtime::ReadOutcome as{0, 0};
+    if (open_shown_) {
+      as.shown = true;
+    } else {
+      as.open_line = true;
+    }
+    const runtime::ReadOutcome given = give_line(editor_.Open(), as);
+    editor_.TakeOpen();
+    return given;
+  }
+  if (!passed_.empty()) return give(passed_, runtime::ReadOutcome{0, 0});
   return std::nullopt;
 }
 
 bool TerminalProbe::Holds() const {
-  return !finished_.empty() || !open_line_.empty() || !passed_.empty() || end_typed_;
+  return !giving_.empty() || editor_.HasLine() || editor_.Ended() ||
+         (!owing_ && !editor_.Open().empty()) || !passed_.empty();
 }
 
 }  // namespace terminal

@@ -9,6 +9,8 @@
 
 #include "charset/code_page_converter.h"
 #include "runtime/byte_stream.h"
+#include "terminal/answer_wait.h"
+#include "terminal/line_editor.h"
 #include "terminal/terminal_answers.h"
 #include "terminal/terminal_rendering.h"
 #include "terminal/width_probe.h"
@@ -49,6 +51,12 @@ struct SetQuestion {
 // Its answers may come introduced by C2 9B (the UTF-8 of the 8-bit introducer) where the
 // terminal is taken to decode UTF-8: its locale or the set asked for says so, or it has answered
 // so. Elsewhere a C2 is typed, the first byte of a character in the terminal's set.
+//
+// While answers are still owed after the wait the terminal stays as the wait had it, up to the
+// bound after the question: the answers that come are dropped unseen, and the keys typed are
+// edited and shown as its canonical mode would (when they are the input's), or kept to be given
+// back to the terminal (when they are not). Whatever the program took from the terminal and did
+// not read goes back to its input at the end, for its next reader.
 class TerminalProbe {
  public:
   // `sinks` outlive the probe. `set`, when given, is asked as above; the characters are then in
@@ -57,7 +65,9 @@ class TerminalProbe {
                 std::vector<RenderingSink*> sinks, std::optional<SetQuestion> set = std::nullopt,
                 bool decodes_utf8 = false);
 
-  // Asks now, when the terminal is still to be asked and owes no answer; whether it asked.
+  // Asks now, when the terminal is still to be asked and owes no answer; whether it asked. A run
+  // that does not read the terminal, whose keys typed during the wait go back to it, does not
+  // ask where they cannot.
   bool Ask();
   // Whether the cursor stood inside a line when the terminal last answered.
   bool CursorInsideALine() const { return cursor_inside_a_line_; }
@@ -65,14 +75,30 @@ class TerminalProbe {
   // the answers that come after it are the input's, given through the calls below.
   bool AsksInput() const { return asker_->AsksInput(); }
 
-  // The input's next bytes that the probe holds: the lines typed during it (marked unseen),
-  // then the line still open (in a read of its own), then the terminal's bytes it was passed,
-  // less the answers owed; then the end, when one was typed. Nothing when it holds nothing.
+  // The input's next bytes that the probe holds, a line a read: the lines typed during a wait
+  // (marked unseen, as is a line shown before the read under way); one finished while it read
+  // (shown already); the line still open once nothing is owed (in a read of its own); the end,
+  // when one was typed; then the terminal's bytes it was passed, less the answers owed. Nothing
+  // when it holds nothing.
   std::optional<runtime::ReadOutcome> Give(char* data, size_t capacity);
   bool Holds() const;
   // The terminal's bytes as they come, and the end of its input.
   void Pass(std::string_view bytes) { owed_.Take(bytes, passed_); }
   void PassEnd() { owed_.Release(passed_); }
+
+  // Whether the terminal is kept as the wait had it, for answers still owed.
+  bool Owing() const { return owing_; }
+  // While owing, for a read of the input with nothing held: reads the terminal until a line or
+  // the end is there to give, nothing is owed any more, or the program's input elsewhere has
+  // something to be read (then true).
+  bool AwaitWhileOwing();
+  // Before a write: a signal that came while owing acts, once the answers owed have come or the
+  // bound has passed and the settings are back.
+  void LetHeldSignalAct();
+  // At the end of the run: waits for the answers still owed, up to the bound, and gives back to
+  // the terminal all it took and the program did not read: `unread`, which the input read from
+  // it and did not take, then what the probe holds.
+  void End(std::string_view unread);
 
  private:
   // What a question asks, one character after another, each between two cursor positions.
@@ -92,6 +118,17 @@ class TerminalProbe {
   void TellSet(bool decodes_utf8);
   // Has the sinks show what is written from now on in `set`, where they show another.
   void Show(const std::shared_ptr<charset::CodePageConverter>& set);
+  // Takes the keys typed during a question's wait, and keeps the terminal while it owes.
+  void TakeKeys(ProbeReply& reply);
+  // The terminal's bytes that came while owing: the answers owed dropped, the keys edited (and
+  // shown, when `show`) when they are the input's, else kept to be given back.
+  void TakeOwed(std::string_view bytes, bool show);
+  bool Answered() const;
+  // Reads until nothing is owed or the bound has passed, the keys kept as they came.
+  void AwaitTheRest();
+  // Nothing is owed any more: what the probe holds of the terminal goes back to its input,
+  // where it may (the input reads it from there again), and the terminal is let go.
+  void Settle(bool show);
 
   std::unique_ptr<WidthProbe> asker_;
   ProbeCharacters characters_;
@@ -107,10 +144,17 @@ class TerminalProbe {
   bool decodes_utf8_;  // whether C2 9B introduces its answers
   OwedAnswers owed_;
   // Typed during the probe, as canonical mode gives it: finished lines, the open one, the end.
-  std::string finished_;
-  std::string open_line_;
-  bool end_typed_ = false;
+  LineEditor editor_;
+  bool open_shown_ = false;  // whether the open line stands on the screen, shown by the probe
+  bool fresh_line_ = false;  // whether the first line was finished in the read under way
+  std::string giving_;       // the rest of a line given in part
+  runtime::ReadOutcome giving_as_{0, 0};
   std::string passed_;  // the terminal's bytes since, for the input
+  // Keys to give back that are not the input's: typed in a run whose input is elsewhere, or
+  // while the end waits.
+  std::string kept_;
+  bool owing_ = false;
+  AnsweringTerminal::Clock::time_point bound_{};  // until when the answers owed are waited for
 };
 
 }  // namespace terminal

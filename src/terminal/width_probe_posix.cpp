@@ -1,7 +1,9 @@
 // The POSIX probe: the terminal is asked through standard input when that is the terminal
 // standard output shows, else through /dev/tty when standard output is the controlling terminal.
-// While it waits for the answers the terminal is out of canonical mode and echoes nothing, and
-// every signal is held, so that whatever happens the settings go back before a signal acts.
+// While it waits for the answers, and afterwards while answers are still owed, the terminal is
+// out of canonical mode and echoes nothing, and every signal is held, so that whatever happens
+// the settings go back before a signal acts. Keys that are to go back to the terminal's input
+// go with TIOCSTI, with its echo off.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,10 +14,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "runtime/byte_stream.h"
+#include "runtime/os.h"
 #include "terminal/answer_wait.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal_identity.h"
@@ -31,14 +37,10 @@ bool TerminalCanAnswer() {
 
 bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
-  return true;
+// Writes through the sink of standard output, which waits while it cannot take more (a
+// descriptor handed over non-blocking, or output held by Ctrl+S) and finishes short writes.
+bool WriteAll(runtime::ByteSink& screen, std::string_view bytes) {
+  return bytes.empty() || screen.Write(bytes.data(), bytes.size()).error == 0;
 }
 
 // A signal that does something when it is let through; one that would be discarded (ignored,
@@ -50,6 +52,44 @@ bool Acts(int signal_number) {
   if (action.sa_handler != SIG_DFL) return true;
   return signal_number != SIGCHLD && signal_number != SIGWINCH && signal_number != SIGURG &&
          signal_number != SIGCONT;
+}
+
+// Whether the process has CAP_SYS_ADMIN (bit 21 of the effective set Linux shows), which lets
+// it give keys to any terminal whatever the system's setting.
+bool MayAdministerTerminals() {
+  std::ifstream status("/proc/self/status");
+  std::string field;
+  while (status >> field) {
+    if (field == "CapEff:") {
+      unsigned long long effective = 0;
+      status >> std::hex >> effective;
+      return ((effective >> 21) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// Whether Linux refuses TIOCSTI to whoever lacks CAP_SYS_ADMIN (dev.tty.legacy_tiocsti at 0).
+// A system without the setting keeps it allowed.
+bool GivingBackSwitchedOff() {
+  std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
+  int allowed = 1;
+  return setting >> allowed && allowed == 0;
+}
+
+// Whether keys can go back to the input of the terminal `fd`, as far as the system tells before
+// trying: TIOCSTI works on the terminal that controls the session, and on any terminal with
+// CAP_SYS_ADMIN, unless the system has no TIOCSTI or switched it off.
+bool GivesBackTo(int fd) {
+#ifdef TIOCSTI
+  if (MayAdministerTerminals()) return true;
+  if (GivingBackSwitchedOff()) return false;
+  const pid_t session = tcgetsid(fd);
+  return session != -1 && session == getsid(0);
+#else
+  static_cast<void>(fd);
+  return false;
+#endif
 }
 
 // Owns what the probe changes: every signal that can be blocked is held from its start, and
@@ -75,6 +115,26 @@ class HeldTerminal {
     saved_ = saved;
     changed_ = tcsetattr(fd_, TCSANOW, &changed) == 0;
     return changed_;
+  }
+  // Gives keys back to the terminal's input, the terminal in canonical mode as it was saved but
+  // with its echo off, so that the keys are edited as they would have been and not shown; the
+  // input's mapping of line ends is off, those keys having been mapped when they were typed.
+  // Returns how many went back.
+  size_t GiveBack(std::string_view keys) {
+    if (keys.empty() || !ForegroundOf(fd_)) return 0;
+    termios giving = saved_;
+    giving.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    giving.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | ICRNL);
+    if (tcsetattr(fd_, TCSANOW, &giving) != 0) return 0;
+    changed_ = true;
+    size_t given = 0;
+#ifdef TIOCSTI
+    for (const char key : keys) {
+      if (ioctl(fd_, TIOCSTI, &key) != 0) break;
+      ++given;
+    }
+#endif
+    return given;
   }
   void Restore() {
     if (changed_ && ForegroundOf(fd_)) tcsetattr(fd_, TCSANOW, &saved_);
@@ -105,23 +165,45 @@ int Key(const termios& settings, int index) {
   return key == _POSIX_VDISABLE ? -1 : key;
 }
 
+bool Flag(tcflag_t flags, tcflag_t flag) { return (flags & flag) != 0; }
+
 EditingKeys EditingKeysOf(const termios& settings) {
   EditingKeys keys;
+  const tcflag_t local = settings.c_lflag;
+  keys.canonical = Flag(local, ICANON);
   keys.erase = Key(settings, VERASE);
   keys.kill = Key(settings, VKILL);
   keys.end_of_file = Key(settings, VEOF);
   keys.end_of_line = Key(settings, VEOL);
-#ifdef VEOL2
-  keys.end_of_line2 = Key(settings, VEOL2);
-#endif
-  if ((settings.c_lflag & IEXTEN) != 0) {
+  if (Flag(local, IEXTEN)) {
     keys.word_erase = Key(settings, VWERASE);
+#ifdef VEOL2
+    keys.end_of_line2 = Key(settings, VEOL2);
+#endif
 #ifdef VLNEXT
     keys.literal_next = Key(settings, VLNEXT);
 #endif
+#ifdef VREPRINT
+    keys.reprint = Key(settings, VREPRINT);
+#endif
   }
 #ifdef IUTF8
-  keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+  keys.utf8 = Flag(settings.c_iflag, IUTF8);
+#endif
+#ifdef __linux__
+  keys.alnum_words = true;
+#elif defined(ALTWERASE)
+  keys.alnum_words = Flag(local, ALTWERASE);
+#endif
+  keys.echo.keys = Flag(local, ECHO);
+  keys.echo.line_end = Flag(local, ECHONL);
+  keys.echo.erase = Flag(local, ECHOE);
+  keys.echo.kill_line_end = Flag(local, ECHOK);
+#ifdef ECHOKE
+  keys.echo.kill_erase = Flag(local, ECHOKE);
+#endif
+#ifdef ECHOCTL
+  keys.echo.control = Flag(local, ECHOCTL);
 #endif
   return keys;
 }
@@ -140,61 +222,114 @@ bool LineWaits(int fd) {
 
 class PosixWidthProbe : public WidthProbe {
  public:
-  PosixWidthProbe(int fd, bool own_fd, bool asks_input)
-      : fd_(fd), own_fd_(own_fd), asks_input_(asks_input) {}
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input, bool reads_input,
+                  std::unique_ptr<runtime::ByteSink> screen)
+      : fd_(fd),
+        own_fd_(own_fd),
+        asks_input_(asks_input),
+        reads_input_(reads_input),
+        gives_back_(GivesBackTo(fd)),
+        screen_(std::move(screen)),
+        terminal_(*this) {}
   ~PosixWidthProbe() override {
+    held_.reset();
     if (own_fd_) close(fd_);
   }
   PosixWidthProbe(const PosixWidthProbe&) = delete;
   PosixWidthProbe& operator=(const PosixWidthProbe&) = delete;
 
   bool AsksInput() const override { return asks_input_; }
+  bool GivesBack() const override { return gives_back_; }
+  AnsweringTerminal& Owing() override { return terminal_; }
+  void Show(std::string_view shown) override { WriteAll(*screen_, shown); }
 
   std::optional<ProbeReply> TryNow(std::string_view request, AnswerReader answers,
                                    const AfterAnswers& after) override {
-    if (!ForegroundOf(fd_)) return std::nullopt;
-    HeldTerminal held(fd_);
+    if (held_ != nullptr || !ForegroundOf(fd_)) return std::nullopt;
+    held_ = std::make_unique<HeldTerminal>(fd_);
+    std::optional<ProbeReply> reply = Ask(request, std::move(answers), after);
+    // Let go of all but a terminal that owes answers: the settings back, then the signals.
+    if (!reply || !reply->owing) held_.reset();
+    return reply;
+  }
+
+  size_t GiveBack(std::string_view keys) override {
+    std::unique_ptr<HeldTerminal> held = std::move(held_);
+    if (held == nullptr) {
+      if (keys.empty()) return 0;
+      held = std::make_unique<HeldTerminal>(fd_);
+      termios settings{};
+      if (tcgetattr(fd_, &settings) != 0 || !held->Change(settings, settings)) return 0;
+    }
+    return held->GiveBack(keys);
+  }
+
+ private:
+  std::optional<ProbeReply> Ask(std::string_view request, AnswerReader answers,
+                                const AfterAnswers& after) {
     termios settings{};
     if (tcgetattr(fd_, &settings) != 0) return std::nullopt;
     const bool canonical = (settings.c_lflag & ICANON) != 0;
     if (canonical ? LineWaits(fd_) : Waiting(fd_) > 0) return std::nullopt;
     termios quiet = settings;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    // A signal key held meanwhile flushes nothing: a write waiting for room on a
+    // pseudo-terminal whose output the flush emptied is never woken (Linux), and with the signal
+    // held it would wait for ever.
+    quiet.c_lflag |= NOFLSH;
     quiet.c_cc[VMIN] = 1;
     quiet.c_cc[VTIME] = 0;
-    if (!held.Change(settings, quiet)) return std::nullopt;
+    if (!held_->Change(settings, quiet)) return std::nullopt;
     // Out of canonical mode a line partly typed counts too: it is the dialogue's, but nobody
     // else's to take.
     if (!asks_input_ && Waiting(fd_) > 0) return std::nullopt;
 
     ProbeReply reply;
     reply.answers = std::move(answers);
-    const bool sent = WriteAll(STDOUT_FILENO, request);
-    if (sent) Await(held, reply);
-    held.Restore();
-    // With the settings back, so that output held at the terminal holds nothing else.
-    if (sent) WriteAll(STDOUT_FILENO, after(reply.answers));
     reply.editing = EditingKeysOf(settings);
     winsize size{};
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
+    const bool sent = WriteAll(*screen_, request);
+    reply.asked_at = AnsweringTerminal::Clock::now();
+    const bool readable =
+        sent && AwaitAnswers(terminal_, reply.answers, reply.keys, /*to_the_bound=*/!reads_input_);
+    // A run that reads its input goes on while the answers owed come, as the reading for them
+    // finds them; a signal waiting has waited for them already.
+    reply.owing = readable && reads_input_ && !reply.answers.AttributesSeen() &&
+                  AnsweringTerminal::Clock::now() < reply.asked_at + kAnswerBound &&
+                  !held_->SignalHeld();
+    if (reply.owing) {
+      WriteAll(*screen_, after(reply.answers));
+      return reply;
+    }
+    if (!asks_input_) {
+      // Nothing more comes: what is held as the start of an answer was typed.
+      if (reply.answers.AttributesSeen()) reply.answers.Release(reply.keys);
+      held_->GiveBack(reply.keys);
+      reply.keys.clear();
+    }
+    held_->Restore();
+    // With the settings back, so that output held at the terminal holds nothing else.
+    if (sent) WriteAll(*screen_, after(reply.answers));
     return reply;
   }
 
- private:
   // The terminal out of canonical mode, with the signals held, as the wait reads it.
   class Answering : public AnsweringTerminal {
    public:
-    Answering(int fd, const HeldTerminal& held) : fd_(fd), held_(held) {}
+    explicit Answering(const PosixWidthProbe& probe) : probe_(probe) {}
     Clock::time_point Now() override { return Clock::now(); }
-    bool SignalWaits() override { return held_.SignalHeld(); }
-    bool Read(std::chrono::milliseconds timeout, std::string& bytes) override {
-      pollfd entry{fd_, POLLIN, 0};
-      const int ready = poll(&entry, 1, static_cast<int>(timeout.count()));
+    bool SignalWaits() override { return probe_.held_ != nullptr && probe_.held_->SignalHeld(); }
+    bool Read(std::chrono::milliseconds timeout, std::string& bytes, bool* input_waits) override {
+      pollfd entries[2] = {{probe_.fd_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+      const nfds_t watched = input_waits != nullptr ? 2 : 1;
+      const int ready = poll(entries, watched, static_cast<int>(timeout.count()));
       if (ready < 0) return errno == EINTR;
       if (ready == 0) return true;
-      if ((entry.revents & POLLIN) == 0) return false;
+      if (input_waits != nullptr && entries[1].revents != 0) *input_waits = true;
+      if ((entries[0].revents & POLLIN) == 0) return entries[0].revents == 0;
       char chunk[256];
-      const ssize_t count = read(fd_, chunk, sizeof chunk);
+      const ssize_t count = read(probe_.fd_, chunk, sizeof chunk);
       if (count < 0) return errno == EINTR || errno == EAGAIN;
       if (count == 0) return false;
       bytes.append(chunk, static_cast<size_t>(count));
@@ -202,35 +337,38 @@ class PosixWidthProbe : public WidthProbe {
     }
 
    private:
-    int fd_;
-    const HeldTerminal& held_;
+    const PosixWidthProbe& probe_;
   };
-
-  // Reads the answers to the request sent.
-  void Await(const HeldTerminal& held, ProbeReply& reply) {
-    Answering terminal(fd_, held);
-    AwaitAnswers(terminal, reply.answers, reply.keys);
-  }
 
   int fd_;
   bool own_fd_;
   bool asks_input_;
+  bool reads_input_;
+  bool gives_back_;
+  std::unique_ptr<runtime::ByteSink> screen_;  // standard output, never closed here
+  // While the wait, and the answers owed after it: the signals and the settings held.
+  std::unique_ptr<HeldTerminal> held_;
+  Answering terminal_;
 };
 
 }  // namespace
 
 std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input) {
   if (!TerminalCanAnswer()) return nullptr;
+  std::unique_ptr<runtime::ByteSink> screen =
+      runtime::OpenOutputSink(runtime::OutputStream::kOutput);
+  if (screen == nullptr) return nullptr;
   if (IsTerminal(StandardStream::kInput) &&
       SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
-    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input);
+    return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, reads_input,
+                                             std::move(screen));
   }
   // /dev/tty is the controlling terminal, which standard output is when it belongs to this
   // session.
   if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixWidthProbe>(fd, true, false);
+  return std::make_unique<PosixWidthProbe>(fd, true, false, reads_input, std::move(screen));
 }
 
 }  // namespace terminal

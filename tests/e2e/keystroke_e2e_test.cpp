@@ -453,9 +453,10 @@ TEST_F(KeystrokeTest, AnswerGoingOnPastTheDeadlineCounts) {
   FiveThenOne(/*wide=*/true);
 }
 
-// Half an answer before the deadline and the rest after the wait: the answer is still dropped,
-// though the terminal shows it, and a 5 typed after it is read. The answers owed are then in;
-// an answer-shaped sequence after them is input, here a bad token. The half comes at once: an
+// Half an answer before the deadline and the rest after the wait, within the bound: the answer
+// is still dropped, and not shown, and a 5 typed after it is read and shown as the terminal's
+// echo would. The answers owed are then in, and the terminal is back in canonical mode; an
+// answer-shaped sequence after them is input, here a bad token. The half comes at once: an
 // answer begun is waited for past the deadline only while its bytes keep coming (the times are
 // AnswerWaitTest's), so the wait still ends at the deadline.
 TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
@@ -463,9 +464,8 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
   Expect(ProbeRequest());
   Type(child_.master, "\x1b[3;");
   Expect(kProbeErased + kAsk);
-  const std::string rest = "1R\x1b[3;2R\x1b[3;3R\x1b[3;5R\x1b[?62;22c5\r";
-  TypeWhenRead(rest);
-  Expect(Echoed(rest) + NarrowRows(5) + kAsk);
+  TypeWhenRead("1R\x1b[3;2R\x1b[3;3R\x1b[3;5R\x1b[?62;22c5\r");
+  Expect(Echoed("5\r") + NarrowRows(5) + kAsk);
   TypeWhenRead("\x1b[4;4R\r");
   ExpectEnd(1);
   const std::string shown = ReadRest(child_.master, 5s);
@@ -475,20 +475,17 @@ TEST_F(KeystrokeTest, AnswerCompletedAfterTheWaitIsDropped) {
 // The first positions come at once, "ä" showing its width but the glyph at the right margin of
 // a terminal ten columns wide, and the last position and the device attributes only after the
 // wait: nothing is asked again while those answers are owed, so that they are not taken for the
-// answers to a later question. They are dropped when they come (the terminal echoes them, for
-// they come in canonical mode), and the question asked at the next wait, the glyph and the wide
-// character, measures the widths. The cursor stood inside a line: the first prompt starts a new
-// one.
+// answers to a later question. They are dropped unseen when they come, and the question is asked
+// again right then, at the prompt where the dialogue waits: the glyph and the wide character,
+// whose widths the first bracket is drawn at. The cursor stood inside a line: the first prompt
+// starts a new one.
 TEST_F(KeystrokeTest, LateAnswerIsNotTakenForALaterQuestion) {
   Start({.environment = kUtf8Xterm, .echo = true}, InShell("stty cols 10 && exec \"$0\""));
   Expect(ProbeRequest());
   Type(child_.master, "\x1b[1;8R\x1b[1;9R\x1b[1;10R");
   Expect(kProbeErased + "\r\n" + kAsk);
-  const std::string late = "\x1b[2;3R\x1b[?62;22c";
-  Type(child_.master, late);
-  Expect(Echoed(late));
-  TypeWhenRead("5\r");
-  Expect(Echoed("5\r") + NarrowRows(5) + kAsk + GlyphRequest());
+  TypeWhenRead("\x1b[2;3R\x1b[?62;22c");
+  Expect(GlyphRequest());
   Type(child_.master, GlyphAnswer(Answer::kWide));
   Expect(kProbeErased);
   FiveThenOne(/*wide=*/true);
@@ -529,16 +526,15 @@ std::string Repeated(const std::string& piece, int times) {
 
 long ResidentKilobytes(int pid) { return StatusField(pid, "VmRSS"); }
 
-// After a wait that got no answer, the three answers owed are dropped when they come; every
-// answer-shaped sequence after them passes as input, and none is kept: thousands of them in
+// After a wait that got no answer, the three answers owed are dropped unseen when they come;
+// every answer-shaped sequence after them passes as input, and none is kept: thousands of them in
 // the discarded rest of lines leave the program's memory as it was, and one that begins a line
 // is a bad token.
 TEST_F(KeystrokeTest, OnlyTheOwedAnswersAreDropped) {
   Start({.environment = kUtf8Xterm, .echo = true});
   Expect(ProbeRequest() + kProbeErased + kAsk);
-  const std::string first = ProbeAnswer(Answer::kNarrow) + "2\r";
-  TypeWhenRead(first);
-  Expect(Echoed(first) + NarrowRows(2) + kAsk);
+  TypeWhenRead(ProbeAnswer(Answer::kNarrow) + "2\r");
+  Expect(Echoed("2\r") + NarrowRows(2) + kAsk);
   ASSERT_TRUE(WaitUntilReading(child_.pid, 10s));
   const long before = ResidentKilobytes(child_.pid);
   const std::string line = "2 " + Repeated("\x1b[9;9R", 600) + "\r";

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
 
@@ -257,6 +258,7 @@ void OpenTerminal(const TerminalSetup& setup, int* master, int* slave) {
   if (openpty(master, slave, nullptr, nullptr, nullptr) != 0) {
     throw std::runtime_error("openpty failed");
   }
+  if (setup.nonblocking) fcntl(*slave, F_SETFL, fcntl(*slave, F_GETFL) | O_NONBLOCK);
   termios settings{};
   tcgetattr(*slave, &settings);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -306,12 +308,16 @@ long BlockedIn(int pid) {
   return number;
 }
 
-bool WaitUntilBlockedIn(int pid, long syscall_number, std::chrono::milliseconds timeout) {
+bool WaitUntilBlockedIn(int pid, std::initializer_list<long> syscall_numbers,
+                        std::chrono::milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
   // Seen so twice in a row, for the state and the call are read one after the other.
   int seen = 0;
   while (Clock::now() < deadline) {
-    seen = BlockedIn(pid) == syscall_number ? seen + 1 : 0;
+    const long blocked_in = BlockedIn(pid);
+    const bool found = std::find(syscall_numbers.begin(), syscall_numbers.end(), blocked_in) !=
+                       syscall_numbers.end();
+    seen = found ? seen + 1 : 0;
     if (seen == 2) return true;
     usleep(5000);
   }
@@ -423,6 +429,26 @@ std::string ReadWaitingInput(int slave) {
   return waiting;
 }
 
+std::string ReadOpenLine(int slave) {
+  termios settings{};
+  if (tcgetattr(slave, &settings) != 0) return "(no terminal)";
+  termios reading = settings;
+  reading.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  reading.c_cc[VMIN] = 0;
+  reading.c_cc[VTIME] = 0;
+  tcsetattr(slave, TCSANOW, &reading);
+  std::string open;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t count = read(slave, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    open.append(buffer, static_cast<size_t>(count));
+  }
+  tcsetattr(slave, TCSANOW, &settings);
+  return open;
+}
+
 Ending WaitForEnd(int pid, std::chrono::milliseconds timeout) {
   RunResult result;
   const int exit_code = Reap(pid, Clock::now() + timeout, &result);
@@ -439,11 +465,23 @@ std::string ReadFile(const std::string& path) {
 }
 
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout) {
-  return WaitUntilBlockedIn(pid, SYS_read, timeout);
+#ifdef SYS_poll
+  return WaitUntilBlockedIn(pid, {SYS_read, SYS_poll, SYS_ppoll}, timeout);
+#else
+  return WaitUntilBlockedIn(pid, {SYS_read, SYS_ppoll}, timeout);
+#endif
 }
 
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout) {
-  return WaitUntilBlockedIn(pid, SYS_write, timeout);
+  return WaitUntilBlockedIn(pid, {SYS_write}, timeout);
+}
+
+bool WaitUntilPolling(int pid, std::chrono::milliseconds timeout) {
+#ifdef SYS_poll
+  return WaitUntilBlockedIn(pid, {SYS_poll, SYS_ppoll}, timeout);
+#else
+  return WaitUntilBlockedIn(pid, {SYS_ppoll}, timeout);
+#endif
 }
 
 long StatusField(int pid, const std::string& field) {

@@ -84,12 +84,17 @@ struct TerminalSetup {
   std::function<void(termios&)> settings_at_start{};
   // Keep the terminal's own side open in the test, to read what is left for the next reader.
   bool keep_slave = false;
+  // Hand the command its terminal non-blocking, as a parent that set O_NONBLOCK on it does.
+  bool nonblocking = false;
 };
 TerminalChild StartOnTerminal(const std::vector<std::string>& command, const TerminalSetup& setup);
 
 // What the next reader of the terminal gets without waiting, read as it would read it: in
 // canonical mode one line a read, each read's bytes joined.
 std::string ReadWaitingInput(int slave);
+// What the line still being typed on the terminal holds, which a reader in canonical mode gets
+// only once it ends: read out of canonical mode, the settings put back after.
+std::string ReadOpenLine(int slave);
 
 // How a child ended.
 struct Ending {
@@ -100,10 +105,14 @@ struct Ending {
 // Waits for the child; kills it when the time is up.
 Ending WaitForEnd(int pid, std::chrono::milliseconds timeout);
 
-// Waits until the process sleeps in a read, or in a write: it has taken everything there was
-// before, so that what is typed next comes after that. False when the time runs out.
+// Waits until the process sleeps in a read (or a poll, as the reading while a terminal's answers
+// are owed waits for its keys), or in a write: it has taken everything there was before, so
+// that what is typed next comes after that. False when the time runs out.
 bool WaitUntilReading(int pid, std::chrono::milliseconds timeout);
 bool WaitUntilWriting(int pid, std::chrono::milliseconds timeout);
+// Waits until the process sleeps in a poll: for a descriptor to become ready, as a write to a
+// non-blocking descriptor that cannot take more waits.
+bool WaitUntilPolling(int pid, std::chrono::milliseconds timeout);
 // Waits until `signal_number` waits to be delivered to the process, held by it, or the process
 // has ended. False when the time runs out.
 bool WaitUntilSignalPending(int pid, int signal_number, std::chrono::milliseconds timeout);

@@ -457,24 +457,30 @@ TEST_F(ProbeTest, RunsOfGlyphsTakeTheWidthMeasuredLater) {
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
-// An answer after the deadline never becomes input, though the terminal echoes it where the
-// keys typed after it continue the line; what is typed after it still is.
+// An answer after the deadline but within the bound never becomes input nor shows on the
+// screen: the terminal is kept out of canonical mode and without echo meanwhile, and the keys
+// typed with it are shown by the program as the terminal's echo would have, and read. Nothing is
+// left for the next reader, and the settings are back at the end.
 TEST_F(ProbeTest, LateAnswerIsDropped) {
-  Start(/*echo=*/true);
+  Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true, .keep_slave = true});
+  restored_ = ICANON | ISIG | ECHO;
   AwaitProbe();
   Expect(kProbeErased + kAsk);
   TypeWhenRead("\x1b[3;1R\x1b[3;2R\x1b[3;3R\x1b[3;5R");
   Type(child_.master, "\x1b[?62;22c2\r");
-  Expect(Echoed("\x1b[3;1R\x1b[3;2R\x1b[3;3R\x1b[3;5R\x1b[?62;22c2\r") + kShownRows2 + kAsk);
+  Expect(Echoed("2\r") + kShownRows2 + kAsk);
   TypeWhenRead("1\r");
   Expect(Echoed("1\r") + kRows1);
   EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+  ExpectSettingsRestored();
+  EXPECT_EQ(ReadWaitingInput(child_.slave), "");
 }
 
 // Answers in every form a terminal sends are answers: in 8-bit form (0x9B in place of ESC [),
 // from a terminal set to send 8-bit controls; with that introducer in UTF-8 (C2 9B), from one that
 // decodes UTF-8 as its locale says; device attributes however many a terminal reports. On time
-// they end the wait and tell the width, late they are dropped; never input.
+// they end the wait and tell the width, late they are dropped unseen;
+// never input.
 TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
   struct Form {
     const char* name;
@@ -510,7 +516,7 @@ TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
         Expect(kProbeErased + kAsk);
         TypeWhenRead(form.positions);
         Type(child_.master, form.attributes + "2\r");
-        Expect(Echoed(form.positions + form.attributes + "2\r") + kShownRows2 + kAsk);
+        Expect(Echoed("2\r") + kShownRows2 + kAsk);
       } else {
         // A line typed amid them is the dialogue's, and stands after its prompt.
         Type(child_.master, form.positions + "2\r" + form.attributes);
@@ -605,22 +611,28 @@ TEST_F(ProbeTest, SettingsAreRestoredAfterANormalEnd) {
   ExpectSettingsRestored();
 }
 
-// The bad token is typed while the terminal is asked, which does not answer, so the failure
-// comes straight out of the wait. Ctrl+S (typed then too) holds the terminal's output, so that
-// the program is caught at its first write after the wait, on its way to the report: the
-// settings are back then, and after the end.
+// The bad token is typed while the terminal is asked, so the failure comes straight out of the
+// wait. Ctrl+S (typed then too) holds the terminal's output, so that the program is caught at
+// its first write after the wait, on its way to the report: with the answers in, the settings
+// are back then; without them, the probe keeps the terminal until the bound. They are back
+// after the end either way.
 TEST_F(ProbeTest, SettingsAreRestoredAfterAFailureReport) {
-  Start(/*echo=*/true);
-  AwaitProbe();
-  Type(child_.master, "zz\r\x13");
-  ASSERT_TRUE(WaitUntilWriting(child_.pid, 10s)) << "the output was not held";
-  ExpectSettingsRestored();
-  Type(child_.master, "\x11");
-  const Ending ending = WaitForEnd(child_.pid, 10s);
-  EXPECT_EQ(ending.exit_code, 1);
-  ExpectSettingsRestored();
-  const std::string shown = ReadRest(child_.master, 5s);
-  EXPECT_EQ(shown, kProbeErased + kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered" : "no answer");
+    Start(/*echo=*/true);
+    AwaitProbe();
+    Type(child_.master, "zz\r\x13" + (answered ? ProbeAnswer(Answer::kNarrow) : ""));
+    ASSERT_TRUE(WaitUntilWriting(child_.pid, 10s)) << "the output was not held";
+    if (answered) ExpectSettingsRestored();
+    Type(child_.master, "\x11");
+    const Ending ending = WaitForEnd(child_.pid, 10s);
+    EXPECT_EQ(ending.exit_code, 1);
+    ExpectSettingsRestored();
+    const std::string shown = ReadRest(child_.master, 5s);
+    EXPECT_EQ(shown, kProbeErased + kAsk + "zz\r\n" + ShownInvalidNumberReport(shown));
+    close(child_.master);
+    child_.master = -1;
+  }
 }
 
 TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
@@ -631,6 +643,25 @@ TEST_F(ProbeTest, SettingsAreRestoredWhenCtrlCEndsTheWait) {
   EXPECT_FALSE(ending.timed_out);
   EXPECT_EQ(ending.signal, SIGINT) << "ended by the signal";
   ExpectSettingsRestored();
+}
+
+// A terminal handed over non-blocking that cannot take more output (Ctrl+S holds it): the
+// question waits until it can be written whole, and so does the erase after the answers, each
+// typed again (Ctrl+Q) once the program waits to write.
+TEST_F(ProbeTest, QuestionAndEraseWaitForANonBlockingOutput) {
+  std::vector<std::string> command = TestPlatform().command;
+  command.push_back("2");
+  child_ = StartOnTerminal(
+      command,
+      TerminalSetup{.environment = kUtf8Xterm, .typed_ahead = "\x13", .nonblocking = true});
+  ASSERT_TRUE(WaitUntilPolling(child_.pid, 10s)) << "the program does not wait to write";
+  Type(child_.master, "\x11");
+  AwaitProbe();
+  Type(child_.master, "\x13" + ProbeAnswer(Answer::kNarrow));
+  ASSERT_TRUE(WaitUntilPolling(child_.pid, 10s)) << "the program does not wait to write";
+  Type(child_.master, "\x11");
+  Expect(kProbeErased + NarrowRows(2));
+  EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
 }
 
 // With standard input elsewhere the answers come from the controlling terminal: numbers on

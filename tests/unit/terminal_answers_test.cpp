@@ -17,6 +17,7 @@
 #include "memory_stream.h"
 #include "terminal/probed_terminal_source.h"
 #include "terminal/terminal_probe.h"
+#include "timed_terminal.h"
 
 namespace {
 
@@ -206,8 +207,15 @@ class RepliesInTurn : public terminal::WidthProbe {
     return reply;
   }
   bool AsksInput() const override { return true; }
+  // It never keeps the terminal for answers owed, and gives nothing back: none of its questions
+  // owes one by its deadline.
+  bool GivesBack() const override { return true; }
+  terminal::AnsweringTerminal& Owing() override { return silent_; }
+  void Show(std::string_view) override {}
+  size_t GiveBack(std::string_view keys) override { return keys.size(); }
 
  private:
+  testing_support::TimedTerminal silent_;
   std::vector<Reply> replies_;
   size_t next_ = 0;
   int* asked_;

@@ -1,0 +1,361 @@
+// The probe while answers are owed after its deadline, and what it gives back to the terminal:
+// over a terminal double whose late bytes come on a clock of its own (TimedTerminal), asked
+// through a double of the platform's probe that notes what is shown and what is given back, and
+// that can refuse to give back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "memory_stream.h"
+#include "terminal/probed_terminal_sink.h"
+#include "terminal/probed_terminal_source.h"
+#include "terminal/terminal_probe.h"
+#include "terminal/width_probe.h"
+#include "timed_terminal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TimedTerminal;
+
+// The answers of a terminal that shows the glyph one column wide.
+const std::string kPositions = "\x1b[3;1R\x1b[3;2R";
+const std::string kAttributes = "\x1b[?62;22c";
+
+// Linux's keys, the terminal echoing as it does by default.
+terminal::EditingKeys LinuxTerminal() {
+  terminal::EditingKeys keys;
+  keys.erase = 0x7F;
+  keys.kill = 0x15;
+  keys.word_erase = 0x17;
+  keys.literal_next = 0x16;
+  keys.end_of_file = 0x04;
+  keys.utf8 = true;
+  keys.alnum_words = true;
+  keys.echo = {true, false, true, true, true, true};
+  return keys;
+}
+
+// The platform's probe as a double: each question gets the next reply, its bytes sent during the
+// wait; one that owes answers keeps the terminal, whose later bytes `late` gives, until
+// GiveBack. What the probe writes and shows is noted as the screen; what it gives back, each
+// time. It takes back at most `takes_back` bytes a time.
+class Asker : public terminal::WidthProbe {
+ public:
+  struct Reply {
+    std::string sent;
+    bool owing = false;
+    int columns = 0;
+  };
+  struct Setup {
+    std::vector<Reply> replies;
+    TimedTerminal late = TimedTerminal();
+    bool asks_input = true;
+    bool gives_back = true;
+    size_t takes_back = SIZE_MAX;
+  };
+  // What a test reads of it after the probe took it over.
+  struct Seen {
+    int asked = 0;
+    std::string screen;
+    std::vector<std::string> given_back;
+    bool kept = false;  // the terminal is kept as the wait had it
+    TimedTerminal* late = nullptr;
+  };
+
+  Asker(Setup setup, Seen& seen) : setup_(std::move(setup)), seen_(seen) {
+    seen_.late = &setup_.late;
+  }
+
+  std::optional<terminal::ProbeReply> TryNow(std::string_view request,
+                                             const terminal::AfterAnswers& after) override {
+    EXPECT_FALSE(seen_.kept) << "asked while the terminal is kept";
+    ++seen_.asked;
+    if (next_ == setup_.replies.size()) return std::nullopt;
+    const Reply& given = setup_.replies[next_++];
+    seen_.screen += std::string(request);
+    terminal::ProbeReply reply;
+    reply.editing = LinuxTerminal();
+    reply.columns = given.columns;
+    reply.answers.Take(given.sent, reply.keys);
+    reply.owing = given.owing;
+    reply.asked_at = setup_.late.Now();
+    seen_.kept = given.owing;
+    // The platform gives back itself the keys of a run that does not read it, unless it keeps it.
+    if (!setup_.asks_input && !given.owing) {
+      seen_.given_back.push_back(reply.keys);
+      reply.keys.clear();
+    }
+    seen_.screen += after(reply.answers);
+    return reply;
+  }
+  bool AsksInput() const override { return setup_.asks_input; }
+  bool GivesBack() const override { return setup_.gives_back; }
+  terminal::AnsweringTerminal& Owing() override {
+    EXPECT_TRUE(seen_.kept) << "read as owing while it is not kept";
+    return setup_.late;
+  }
+  void Show(std::string_view shown) override {
+    EXPECT_TRUE(seen_.kept) << "shown while it is not kept";
+    seen_.screen += std::string(shown);
+  }
+  size_t GiveBack(std::string_view keys) override {
+    seen_.kept = false;
+    seen_.given_back.emplace_back(keys);
+    return std::min(keys.size(), setup_.takes_back);
+  }
+
+ private:
+  Setup setup_;
+  Seen& seen_;
+  size_t next_ = 0;
+};
+
+// Input that is there to be read when its time has come: the terminal's, once nothing is owed
+// (the keys given back are then in it), or a pipe's.
+class Input : public testing_support::MemorySource {
+ public:
+  using MemorySource::MemorySource;
+  bool Ready() override { return ready_; }
+  bool ready_ = false;
+};
+
+// A run over those doubles: the probe asked as the streams open it, and the input through it.
+struct ProbedRun {
+  explicit ProbedRun(Asker::Setup setup, std::string input_bytes = "")
+      : probe(std::make_shared<terminal::TerminalProbe>(
+            std::make_unique<Asker>(std::move(setup), seen), "+",
+            std::vector<terminal::RenderingSink*>{})),
+        source(Owned(std::move(input_bytes)), probe) {
+    EXPECT_TRUE(probe->Ask());
+  }
+  std::unique_ptr<Input> Owned(std::string bytes) {
+    auto owned = std::make_unique<Input>(std::move(bytes));
+    input = owned.get();
+    return owned;
+  }
+  // One read, as text: "|" before an open line, "~" before bytes shown already, "?" before
+  // unseen ones, "$" for the end.
+  std::string ReadOnce() {
+    char buffer[64];
+    const runtime::ReadOutcome outcome = source.Read(buffer, sizeof buffer);
+    if (outcome.count == 0) return "$";
+    const std::string mark = outcome.open_line ? "|"
+                             : outcome.shown   ? "~"
+                             : outcome.unseen  ? "?"
+                                               : "";
+    return mark + std::string(buffer, outcome.count);
+  }
+  std::vector<std::string> Reads(int count) {
+    std::vector<std::string> reads;
+    for (int i = 0; i < count; ++i) reads.push_back(ReadOnce());
+    return reads;
+  }
+
+  Asker::Seen seen;
+  Input* input = nullptr;
+  std::shared_ptr<terminal::TerminalProbe> probe;
+  terminal::ProbedTerminalSource source;
+};
+
+const std::string kErased =
+    "\x1b"
+    "8\x1b[K";
+const std::string kQuestion =
+    "\x1b"
+    "7\x1b[6n+\x1b[6n\x1b[c";
+
+// Answers that come after the deadline, within the bound, are dropped unseen: the keys typed
+// amid them are edited and shown as the terminal's echo would, and each line is read once
+// finished, shown already. The line still open when the last answer comes goes back to the
+// terminal, whose canonical mode goes on editing it; the input then reads the terminal.
+TEST(OwingProbeTest, LateAnswersAreDroppedUnseenAndTheKeysShown) {
+  ProbedRun run({.replies = {{"", /*owing=*/true}},
+                 .late = TimedTerminal({{1300ms,
+                                         "\x1b[3;1R"
+                                         "5"},
+                                        {1400ms,
+                                         "\x1b[3;2R\x7f"
+                                         "6\n"},
+                                        {1800ms, "1" + kAttributes + "2"}})},
+                "123\n");
+  EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"~6\n", "123\n"}));
+  EXPECT_EQ(run.seen.screen, kQuestion + kErased + "5\b \b6\n12");
+  EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"12"}));
+  EXPECT_FALSE(run.seen.kept);
+  EXPECT_TRUE(run.seen.late->AllRead());
+  EXPECT_EQ(run.seen.late->Elapsed(), 1800ms) << "not waited for past the last answer";
+}
+
+// The line typed during the wait, which the terminal did not show, is shown when the reading
+// for the answers owed begins (after the prompt); the lines finished during the wait come first,
+// unseen; a line finished while the input read comes shown.
+TEST(OwingProbeTest, LineTypedDuringTheWaitIsShownWhenTheReadingBegins) {
+  ProbedRun run({.replies = {{"5\n7\x01", /*owing=*/true}},
+                 .late = TimedTerminal({{1200ms, "\n"}, {1300ms, kPositions + kAttributes}})},
+                "8\n");
+  EXPECT_EQ(run.Reads(3), (std::vector<std::string>{"?5\n", "~7\x01\n", "8\n"}));
+  EXPECT_EQ(run.seen.screen, kQuestion + kErased + "7^A\n");
+  EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{""}));
+}
+
+// Where keys cannot go back, or the glyph is to be asked again (which would take the line out of
+// canonical mode once more), the line still open stays with the probe: the input reads it as it
+// stands, shown already, and the keys after it continue it.
+TEST(OwingProbeTest, LineOpenStaysTheInputsWhereItCannotGoBack) {
+  struct Case {
+    const char* name;
+    std::vector<Asker::Reply> replies;
+    bool gives_back;
+    int asked;  // questions in all
+  };
+  const Case cases[] = {
+      {"refused", {{"", true}}, false, 1},
+      // Asked again at the next read, and measured then.
+      {"to be asked again",
+       {{"\x1b[1;9R\x1b[1;10R", true, 10}, {kPositions + kAttributes}},
+       true,
+       2},
+  };
+  for (const Case& c : cases) {
+    ProbedRun run({.replies = c.replies,
+                   .late = TimedTerminal({{1300ms, "1"}, {1400ms, kAttributes}}),
+                   .gives_back = c.gives_back},
+                  "6\n");
+    EXPECT_EQ(run.Reads(3), (std::vector<std::string>{"~1", "6\n", "$"})) << c.name;
+    EXPECT_EQ(run.seen.asked, c.asked) << c.name;
+    EXPECT_FALSE(run.seen.kept) << c.name;
+  }
+}
+
+// A terminal that never answers is read for its keys up to the bound, three seconds after the
+// question, and let go then; the input reads it from there.
+TEST(OwingProbeTest, TheBoundEndsTheReading) {
+  ProbedRun run({.replies = {{"", true}}, .late = TimedTerminal({{1200ms, "7\n"}})}, "8\n");
+  EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"~7\n", "8\n"}));
+  EXPECT_GE(run.seen.late->Elapsed(), terminal::kAnswerBound);
+  EXPECT_LE(run.seen.late->Elapsed(), terminal::kAnswerBound + 10ms);
+  EXPECT_FALSE(run.seen.kept);
+}
+
+// Ctrl+D at a line start while answers are owed ends the input at once; at the end of the run
+// the answers still owed are waited for, and the keys typed after the end of input go back to
+// the terminal, those typed while the end waits too, in order.
+TEST(OwingProbeTest, EndOfInputWhileOwingLeavesTheRestForTheTerminal) {
+  ProbedRun run({.replies = {{"", true}},
+                 .late = TimedTerminal({{1200ms,
+                                         "\x04"
+                                         "ls\n"},
+                                        {1600ms, kPositions + "pw"},
+                                        {2000ms, "d\n" + kAttributes + "x"}})});
+  EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"$", "$"}));
+  run.probe->End("");
+  EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"ls\npwd\nx"}));
+  EXPECT_EQ(run.seen.late->Elapsed(), 2000ms) << "waited for the answers owed";
+  EXPECT_FALSE(run.seen.kept);
+}
+
+// What the run took from the terminal and did not read goes back to it at the end: what the
+// input read and did not take first, then the lines typed during the wait that were not read,
+// as they were typed. Nothing at all when nothing is left.
+TEST(OwingProbeTest, WhatWasNotReadGoesBackAtTheEnd) {
+  {
+    ProbedRun run({.replies = {{"5\n1\necho LEFT:\x7f:\n" + kPositions + kAttributes}}});
+    EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"?5\n", "?1\n"}));
+    run.probe->End("x\n");
+    EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"x\necho LEFT:\x7f:\n"}));
+  }
+  {
+    ProbedRun run({.replies = {{"5\n" + kPositions + kAttributes}}});
+    EXPECT_EQ(run.Reads(1), (std::vector<std::string>{"?5\n"}));
+    run.probe->End("");
+    EXPECT_TRUE(run.seen.given_back.empty());
+  }
+}
+
+// A run whose input is elsewhere (a pipe): its reads pass through the probe while answers are
+// owed, and end as soon as the input has something, not at the bound; the keys typed on the
+// terminal are not the input's, and go back to it once nothing is owed.
+TEST(OwingProbeTest, InputElsewhereIsReadAsSoonAsItComes) {
+  ProbedRun run({.replies = {{"ls", true}},
+                 .late = TimedTerminal({{1500ms, "\n" + kPositions}, {2000ms, kAttributes + "pwd"}},
+                                       std::nullopt, 1200ms),
+                 .asks_input = false},
+                "3\n");
+  EXPECT_EQ(run.Reads(1), (std::vector<std::string>{"3\n"}));
+  EXPECT_EQ(run.seen.late->Elapsed(), 1200ms) << "read when it came";
+  EXPECT_TRUE(run.seen.kept);
+  run.probe->End("never the terminal's");
+  EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"ls\npwd"}));
+  EXPECT_EQ(run.seen.screen, kQuestion + kErased) << "nothing shown of what is not the input's";
+}
+
+// A run that does not read the terminal is not asked where the keys typed during the wait
+// could not go back to it.
+TEST(OwingProbeTest, RunNotReadingTheTerminalIsNotAskedWhereKeysCannotGoBack) {
+  for (const bool gives_back : {true, false}) {
+    Asker::Seen seen;
+    terminal::TerminalProbe probe(
+        std::make_unique<Asker>(Asker::Setup{.replies = {{"ls\n" + kPositions + kAttributes}},
+                                             .asks_input = false,
+                                             .gives_back = gives_back},
+                                seen),
+        "+", {});
+    EXPECT_EQ(probe.Ask(), gives_back);
+    EXPECT_EQ(seen.asked, gives_back ? 1 : 0);
+    EXPECT_EQ(seen.screen, gives_back ? kQuestion + kErased : "");
+    EXPECT_EQ(seen.given_back,
+              gives_back ? std::vector<std::string>{"ls\n"} : std::vector<std::string>{});
+  }
+}
+
+// A signal that came while answers are owed acts before the next write: the answers owed are
+// waited for first (the keys meanwhile kept as typed), then all goes back and the terminal is let
+// go. Without a signal a write changes nothing.
+TEST(OwingProbeTest, SignalWhileOwingActsBeforeTheNextWrite) {
+  for (const bool signalled : {false, true}) {
+    ProbedRun run({.replies = {{"1", true}},
+                   .late = TimedTerminal({{1800ms, "x"}, {2200ms, kPositions + kAttributes}},
+                                         signalled ? std::optional(1500ms) : std::nullopt)});
+    auto memory = std::make_unique<testing_support::MemorySink>();
+    testing_support::MemorySink* written = memory.get();
+    terminal::ProbedTerminalSink sink(std::move(memory), run.probe);
+    // The clock at the signal.
+    std::string bytes;
+    run.seen.late->Read(1500ms, bytes, nullptr);
+    EXPECT_EQ(sink.Write("rows", 4).error, 0);
+    EXPECT_EQ(written->Bytes(), "rows");
+    EXPECT_EQ(run.seen.kept, !signalled);
+    if (signalled) {
+      EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"1x"}));
+      EXPECT_EQ(run.seen.late->Elapsed(), 2200ms);
+    } else {
+      EXPECT_TRUE(run.seen.given_back.empty());
+      EXPECT_EQ(run.seen.late->Elapsed(), 1500ms) << "the terminal not read";
+    }
+  }
+}
+
+// While answers are owed, the terminal's own input is there to be read only through the probe:
+// what it holds is, the keys it has not read yet are not. Once nothing is owed the terminal's
+// input is read as it is.
+TEST(OwingProbeTest, InputIsReadyWhileOwingForWhatTheProbeHolds) {
+  ProbedRun run(
+      {.replies = {{"5\n", true}}, .late = TimedTerminal({{1300ms, kPositions + kAttributes}})},
+      "6\n");
+  run.input->ready_ = true;
+  EXPECT_TRUE(run.source.Ready()) << "the line typed during the wait";
+  EXPECT_EQ(run.ReadOnce(), "?5\n");
+  EXPECT_FALSE(run.source.Ready()) << "the terminal's keys come through the probe";
+  EXPECT_EQ(run.ReadOnce(), "6\n");
+  EXPECT_TRUE(run.source.Ready());
+}
+
+}  // namespace
