@@ -199,9 +199,9 @@ Streams OpenStreams(const Request& request) {
     for (RenderingSink* sink : {output_rendering, error_rendering}) {
       if (sink != nullptr) sinks.push_back(sink);
     }
-    auto probe = std::make_shared<TerminalProbe>(std::move(asker), std::move(characters),
-                                                 std::move(sinks), std::move(set),
-                                                 sets.DecodesUtf8());
+    auto probe =
+        std::make_shared<TerminalProbe>(std::move(asker), std::move(characters), std::move(sinks),
+                                        std::move(set), sets.DecodesUtf8());
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
     if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();

@@ -75,6 +75,7 @@ class Asker : public terminal::WidthProbe {
   }
 
   std::optional<terminal::ProbeReply> TryNow(std::string_view request,
+                                             terminal::AnswerReader answers,
                                              const terminal::AfterAnswers& after) override {
     EXPECT_FALSE(seen_.kept) << "asked while the terminal is kept";
     ++seen_.asked;
@@ -82,6 +83,7 @@ class Asker : public terminal::WidthProbe {
     const Reply& given = setup_.replies[next_++];
     seen_.screen += std::string(request);
     terminal::ProbeReply reply;
+    reply.answers = std::move(answers);
     reply.editing = LinuxTerminal();
     reply.columns = given.columns;
     reply.answers.Take(given.sent, reply.keys);
@@ -131,7 +133,7 @@ class Input : public testing_support::MemorySource {
 struct ProbedRun {
   explicit ProbedRun(Asker::Setup setup, std::string input_bytes = "")
       : probe(std::make_shared<terminal::TerminalProbe>(
-            std::make_unique<Asker>(std::move(setup), seen), "+",
+            std::make_unique<Asker>(std::move(setup), seen), terminal::ProbeCharacters{"+", ""},
             std::vector<terminal::RenderingSink*>{})),
         source(Owned(std::move(input_bytes)), probe) {
     EXPECT_TRUE(probe->Ask());
@@ -307,7 +309,7 @@ TEST(OwingProbeTest, RunNotReadingTheTerminalIsNotAskedWhereKeysCannotGoBack) {
                                              .asks_input = false,
                                              .gives_back = gives_back},
                                 seen),
-        "+", {});
+        terminal::ProbeCharacters{"+", ""}, {});
     EXPECT_EQ(probe.Ask(), gives_back);
     EXPECT_EQ(seen.asked, gives_back ? 1 : 0);
     EXPECT_EQ(seen.screen, gives_back ? kQuestion + kErased : "");
