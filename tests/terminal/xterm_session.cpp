@@ -1,0 +1,147 @@
+#include "xterm_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <stdexcept>
+
+#include "process.h"
+
+namespace terminal_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+// The display number the X server writes to `fd` once it accepts clients.
+std::string ReadDisplay(int fd) {
+  std::string number;
+  const Clock::time_point deadline = Clock::now() + kDeadline;
+  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, 100) <= 0) continue;
+    char buffer[64];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    number.append(buffer, static_cast<size_t>(count));
+  }
+  if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
+  number.erase(number.find('\n'));
+  number.insert(number.begin(), ':');
+  return number;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+XtermSession::XtermSession(const std::string& folder, const std::string& xterm_locale,
+                           const std::vector<std::string>& command)
+    : folder_(folder) {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // -displayfd: the server picks a free display, so that tests side by side never meet.
+  server_ = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp"},
+      std::vector<std::string>{}, folder_ + "/xvfb.log", "", ready[1]);
+  close(ready[1]);
+  try {
+    display_ = ReadDisplay(ready[0]);
+  } catch (...) {
+    close(ready[0]);
+    throw;
+  }
+  close(ready[0]);
+
+  const std::string screen = folder_ + "/screen";
+  std::vector<std::string> xterm = {
+      "xterm", "-geometry", "80x30",
+      // The print action writes the screen's text, without attributes, closing the printer
+      // pipe each time; the file appears whole once it is written.
+      "-xrm", "*printerCommand: cat > " + screen + ".part && mv " + screen + ".part " + screen,
+      "-xrm", "*printAttributes: 0", "-xrm", "*printerAutoClose: true", "-xrm",
+      "*VT100.translations: #override <Key>F12: print()", "-e"};
+  xterm.insert(xterm.end(), command.begin(), command.end());
+  xterm_ = std::make_unique<BackgroundProcess>(
+      xterm,
+      std::vector<std::string>{"DISPLAY=" + display_, "LC_ALL=" + xterm_locale, "LANG", "LC_CTYPE",
+                               "HOME=" + folder_, "XENVIRONMENT"},
+      folder_ + "/xterm.log");
+  const Clock::time_point deadline = Clock::now() + kDeadline;
+  while (window_.empty() && Clock::now() < deadline) {
+    window_ = FirstLine(Run({"xdotool", "search", "--pid", std::to_string(xterm_->Pid())}));
+    if (window_.empty()) usleep(50000);
+  }
+  if (window_.empty()) throw std::runtime_error("xterm showed no window");
+  // No window manager: the keyboard's focus is given to xterm's window by hand.
+  while (Clock::now() < deadline) {
+    Run({"xdotool", "windowfocus", window_});
+    if (FirstLine(Run({"xdotool", "getwindowfocus"})) == window_) return;
+    usleep(50000);
+  }
+  throw std::runtime_error("xterm's window did not get the focus");
+}
+
+void XtermSession::Type(const std::string& keys) {
+  std::string run;
+  const auto type_run = [&] {
+    // One key a time, 30 ms apart.
+    if (!run.empty()) Run({"xdotool", "type", "--delay", "30", "--", run});
+    run.clear();
+  };
+  for (const char key : keys) {
+    if (key == '\r') {
+      type_run();
+      Run({"xdotool", "key", "Return"});
+    } else {
+      run += key;
+    }
+  }
+  type_run();
+}
+
+void XtermSession::Paste(const std::string& text) {
+  selection_ = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{"xsel", "--nodetach", "--primary", "--input"},
+      std::vector<std::string>{"DISPLAY=" + display_}, folder_ + "/xsel.log", text);
+  const Clock::time_point deadline = Clock::now() + kDeadline;
+  while (Run({"xsel", "--primary", "--output"}) != text) {
+    if (Clock::now() >= deadline) throw std::runtime_error("xsel did not take the selection");
+    usleep(50000);
+  }
+  // xterm's own binding: the primary selection, each line end given as Enter (CR).
+  Run({"xdotool", "key", "shift+Insert"});
+}
+
+Screen XtermSession::Read() {
+  const std::string screen = folder_ + "/screen";
+  unlink(screen.c_str());
+  Run({"xdotool", "key", "F12"});
+  const Clock::time_point deadline = Clock::now() + kDeadline;
+  while (access(screen.c_str(), F_OK) != 0) {
+    if (Clock::now() >= deadline) throw std::runtime_error("xterm printed no screen");
+    usleep(20000);
+  }
+  std::string dump = e2e::ReadFile(screen);
+  // xterm keeps U+FFFF in the cell that a wide character's right half covers.
+  for (size_t at = dump.find("\xEF\xBF\xBF"); at != std::string::npos;
+       at = dump.find("\xEF\xBF\xBF", at)) {
+    dump.erase(at, 3);
+  }
+  return RowsOf(dump);
+}
+
+std::string XtermSession::Run(const std::vector<std::string>& command) {
+  e2e::RunOptions options;
+  options.locale = {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"};
+  options.timeout = std::chrono::seconds(60);
+  const e2e::RunResult result = e2e::RunCommand(command, options);
+  return result.output;
+}
+
+}  // namespace terminal_test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "background_process.h"
+#include "terminal_session.h"
+
+namespace terminal_test {
+
+// An 80 x 30 xterm running `command` on an X server of its own (Xvfb), started in the locale
+// `xterm_locale` (LC_ALL's value). Keys go in through the X server as typed ones (xdotool), a
+// paste as the primary selection (xsel) inserted with Shift+Insert, and the screen comes back
+// from xterm itself: F12 is bound to its print action, whose printer command writes the screen's
+// text to a file. That is the screen as xterm holds it, each character as it shows it, with no
+// picture to read back.
+class XtermSession : public TerminalSession {
+ public:
+  XtermSession(const std::string& folder, const std::string& xterm_locale,
+               const std::vector<std::string>& command);
+
+  void Type(const std::string& keys) override;
+  void Paste(const std::string& text) override;
+  Screen Read() override;
+
+ private:
+  std::string Run(const std::vector<std::string>& command);
+
+  std::string folder_;
+  std::string display_;
+  std::unique_ptr<BackgroundProcess> server_;
+  std::unique_ptr<BackgroundProcess> xterm_;
+  std::unique_ptr<BackgroundProcess> selection_;
+  std::string window_;
+};
+
+}  // namespace terminal_test
