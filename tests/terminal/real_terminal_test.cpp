@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ std::string Describe(const Scene& setup) {
   return name;
 }
 
+void PrintTo(const Scene& setup, std::ostream* os) { *os << Describe(setup); }
+
 // What the program draws with, as the rules for what a terminal is shown give it: glyphs where
 // the locale names UTF-8 and the terminal, when asked, answers that "ä" took one column (a UTF-8
 // terminal asked late is trusted); where the locale names no set, glyphs only once the terminal
@@ -139,10 +142,16 @@ size_t RowsStartingWith(const Screen& screen, const std::string& start) {
                     [&](const std::string& row) { return row.starts_with(start); }));
 }
 
-// The shell shows its prompt again after the command on the first row.
-bool ShellIsBack(const Screen& screen) {
-  return screen.size() > 1 && screen.back().starts_with(kShownPrompt);
+// How many prompts of the shell the screen shows, wherever in their rows (left-over bytes may
+// stand before one).
+size_t Prompts(const Screen& screen) {
+  return static_cast<size_t>(std::count_if(
+      screen.begin(), screen.end(),
+      [](const std::string& row) { return row.find(kShownPrompt) != std::string::npos; }));
 }
+
+// The shell prompts again after the command on the first row.
+bool ShellIsBack(const Screen& screen) { return Prompts(screen) >= 2; }
 
 // A folder of the test's own, removed with everything in it at the end.
 class Folder {
@@ -268,11 +277,9 @@ class RealTerminalTest : public testing::Test {
   // Types the marker at the shell's prompt and waits until it has run and bash prompts again.
   Screen TypeMarker() {
     WaitForEveryAnswer();
-    const size_t prompts = RowsStartingWith(session_->Read(), kShownPrompt);
+    const size_t prompts = Prompts(session_->Read());
     session_->Type(kMarker + "\r");
-    return Wait([&](const Screen& screen) {
-      return RowsStartingWith(screen, kShownPrompt) > prompts && ShellIsBack(screen);
-    });
+    return Wait([&](const Screen& screen) { return Prompts(screen) > prompts; });
   }
 
   Folder folder_;
@@ -292,11 +299,18 @@ struct DialogueCase {
   Input input = Input::kTyped;
 };
 
+const char* InputName(Input input) {
+  return input == Input::kTyped            ? "Typed"
+         : input == Input::kPastedAtPrompt ? "PastedAtPrompt"
+                                           : "PastedWithCommand";
+}
+
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+  *os << Describe(c.setup) << InputName(c.input);
+}
+
 std::string CaseName(const testing::TestParamInfo<DialogueCase>& info) {
-  const char* input = info.param.input == Input::kTyped            ? "Typed"
-                      : info.param.input == Input::kPastedAtPrompt ? "PastedAtPrompt"
-                                                                   : "PastedWithCommand";
-  return Describe(info.param.setup) + input;
+  return Describe(info.param.setup) + InputName(info.param.input);
 }
 
 class DialogueTest : public RealTerminalTest, public testing::WithParamInterface<DialogueCase> {};
@@ -311,7 +325,9 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
     session_->Paste("bracket\n5\n1\n");
   } else {
     session_->Type("bracket\r");
-    Wait([&](const Screen& screen) { return RowsStartingWith(screen, ask_start) >= 1; });
+    Wait([&](const Screen& screen) {
+      return RowsStartingWith(screen, ask_start) >= 1 || ShellIsBack(screen);
+    });
     if (c.input == Input::kPastedAtPrompt) {
       session_->Paste("5\n1\n");
     } else {
@@ -421,9 +437,7 @@ TEST_P(TypedDuringTheWaitTest, KeysReachTheShell) {
   // The answers are held 1.3 s from now: the keys come well within the wait.
   session_->Type(kMarker + "\r");
   WaitForEveryAnswer();
-  const Screen shown = Wait([](const Screen& screen) {
-    return RowsStartingWith(screen, kShownPrompt) >= 3 && ShellIsBack(screen);
-  });
+  const Screen shown = Wait([](const Screen& screen) { return Prompts(screen) >= 3; });
   Screen expected = {kPrompt + "bracket 3"};
   Append(&expected, ShownRows(3, ShownBy(GetParam(), true)));
   AppendMarker(&expected);

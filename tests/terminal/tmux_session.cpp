@@ -8,7 +8,7 @@ namespace terminal_test {
 
 TmuxSession::TmuxSession(const std::string& folder, const std::vector<std::string>& command)
     : socket_(folder + "/tmux") {
-  std::vector<std::string> arguments = {"new-session", "-d", "-s", "test", "-x", "80", "-y", "30"};
+  std::vector<std::string> arguments = {"new-session", "-d", "-s", "test", "-x", "80", "-y", "50"};
   arguments.insert(arguments.end(), command.begin(), command.end());
   Tmux(arguments);
 }

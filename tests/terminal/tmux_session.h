@@ -7,7 +7,7 @@
 
 namespace terminal_test {
 
-// A tmux server of its own (its socket in `folder`), with one 80 x 30 pane that runs `command`:
+// A tmux server of its own (its socket in `folder`), with one 80 x 50 pane that runs `command`:
 // keys go in by send-keys, one a call, a paste by paste-buffer, and the screen comes back from
 // capture-pane. The server is ended with the session.
 class TmuxSession : public TerminalSession {

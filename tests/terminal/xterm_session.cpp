@@ -60,7 +60,7 @@ XtermSession::XtermSession(const std::string& folder, const std::string& xterm_l
 
   const std::string screen = folder_ + "/screen";
   std::vector<std::string> xterm = {
-      "xterm", "-geometry", "80x30",
+      "xterm", "-geometry", "80x50",
       // The print action writes the screen's text, without attributes, closing the printer
       // pipe each time; the file appears whole once it is written.
       "-xrm", "*printerCommand: cat > " + screen + ".part && mv " + screen + ".part " + screen,

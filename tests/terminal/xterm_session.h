@@ -9,7 +9,7 @@
 
 namespace terminal_test {
 
-// An 80 x 30 xterm running `command` on an X server of its own (Xvfb), started in the locale
+// An 80 x 50 xterm running `command` on an X server of its own (Xvfb), started in the locale
 // `xterm_locale` (LC_ALL's value). Keys go in through the X server as typed ones (xdotool), a
 // paste as the primary selection (xsel) inserted with Shift+Insert, and the screen comes back
 // from xterm itself: F12 is bound to its print action, whose printer command writes the screen's
