@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "process.h"
@@ -29,7 +31,7 @@ std::string ReadDisplay(int fd) {
     if (count <= 0) break;
     number.append(buffer, static_cast<size_t>(count));
   }
-  if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
+  if (number.find('\n') == std::string::npos) return "";
   number.erase(number.find('\n'));
   number.insert(number.begin(), ':');
   return number;
@@ -37,26 +39,41 @@ std::string ReadDisplay(int fd) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// X servers that start side by side may pick the same free display and take each other's
+// socket: the tests start theirs one at a time, each under a lock on one file they share.
+class StartLock {
+ public:
+  StartLock() {
+    const char* base = std::getenv("TMPDIR");
+    const std::string path = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
+                             "/bracket-terminal-xvfb.lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+  ~StartLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 XtermSession::XtermSession(const std::string& folder, const std::string& xterm_locale,
                            const std::vector<std::string>& command)
     : folder_(folder) {
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  // -displayfd: the server picks a free display, so that tests side by side never meet.
-  server_ = std::make_unique<BackgroundProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"},
-      std::vector<std::string>{}, folder_ + "/xvfb.log", "", ready[1]);
-  close(ready[1]);
-  try {
-    display_ = ReadDisplay(ready[0]);
-  } catch (...) {
-    close(ready[0]);
-    throw;
+  {
+    const StartLock lock;
+    for (int attempt = 0; attempt < 3 && !StartServer(); ++attempt) server_->Stop();
   }
-  close(ready[0]);
+  if (!server_->Running()) {
+    throw std::runtime_error("Xvfb did not start; it wrote: " +
+                             e2e::ReadFile(folder_ + "/xvfb.log"));
+  }
 
   const std::string screen = folder_ + "/screen";
   std::vector<std::string> xterm = {
@@ -74,17 +91,35 @@ XtermSession::XtermSession(const std::string& folder, const std::string& xterm_l
       folder_ + "/xterm.log");
   const Clock::time_point deadline = Clock::now() + kDeadline;
   while (window_.empty() && Clock::now() < deadline) {
-    window_ = FirstLine(Run({"xdotool", "search", "--pid", std::to_string(xterm_->Pid())}));
+    window_ = FirstLine(Run({"xdotool", "search", "--pid", std::to_string(xterm_->Pid())}).output);
     if (window_.empty()) usleep(50000);
   }
-  if (window_.empty()) throw std::runtime_error("xterm showed no window");
+  if (window_.empty()) {
+    throw std::runtime_error(
+        "xterm showed no window; it wrote: " + e2e::ReadFile(folder_ + "/xterm.log") +
+        "; the X server wrote: " + e2e::ReadFile(folder_ + "/xvfb.log"));
+  }
   // No window manager: the keyboard's focus is given to xterm's window by hand.
   while (Clock::now() < deadline) {
     Run({"xdotool", "windowfocus", window_});
-    if (FirstLine(Run({"xdotool", "getwindowfocus"})) == window_) return;
+    if (FirstLine(Run({"xdotool", "getwindowfocus"}).output) == window_) return;
     usleep(50000);
   }
   throw std::runtime_error("xterm's window did not get the focus");
+}
+
+bool XtermSession::StartServer() {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // -displayfd: the server picks a free display and names it once it takes clients.
+  server_ = std::make_unique<BackgroundProcess>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp"},
+      std::vector<std::string>{}, folder_ + "/xvfb.log", "", ready[1]);
+  close(ready[1]);
+  display_ = ReadDisplay(ready[0]);
+  close(ready[0]);
+  return !display_.empty() && Run({"xdotool", "getdisplaygeometry"}).exit_code == 0;
 }
 
 void XtermSession::Type(const std::string& keys) {
@@ -110,7 +145,7 @@ void XtermSession::Paste(const std::string& text) {
       std::vector<std::string>{"xsel", "--nodetach", "--primary", "--input"},
       std::vector<std::string>{"DISPLAY=" + display_}, folder_ + "/xsel.log", text);
   const Clock::time_point deadline = Clock::now() + kDeadline;
-  while (Run({"xsel", "--primary", "--output"}) != text) {
+  while (Run({"xsel", "--primary", "--output"}).output != text) {
     if (Clock::now() >= deadline) throw std::runtime_error("xsel did not take the selection");
     usleep(50000);
   }
@@ -136,12 +171,11 @@ Screen XtermSession::Read() {
   return RowsOf(dump);
 }
 
-std::string XtermSession::Run(const std::vector<std::string>& command) {
+e2e::RunResult XtermSession::Run(const std::vector<std::string>& command) {
   e2e::RunOptions options;
   options.locale = {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"};
   options.timeout = std::chrono::seconds(60);
-  const e2e::RunResult result = e2e::RunCommand(command, options);
-  return result.output;
+  return e2e::RunCommand(command, options);
 }
 
 }  // namespace terminal_test

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "background_process.h"
+#include "process.h"
 #include "terminal_session.h"
 
 namespace terminal_test {
@@ -25,7 +26,9 @@ class XtermSession : public TerminalSession {
   Screen Read() override;
 
  private:
-  std::string Run(const std::vector<std::string>& command);
+  // Starts Xvfb; false when it named no display, or one that takes no client.
+  bool StartServer();
+  e2e::RunResult Run(const std::vector<std::string>& command);
 
   std::string folder_;
   std::string display_;
