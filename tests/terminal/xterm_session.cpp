@@ -1,13 +1,8 @@
 #include "xterm_session.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "process.h"
@@ -18,63 +13,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-// The display number the X server writes to `fd` once it accepts clients.
-std::string ReadDisplay(int fd) {
-  std::string number;
-  const Clock::time_point deadline = Clock::now() + kDeadline;
-  while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, 100) <= 0) continue;
-    char buffer[64];
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    number.append(buffer, static_cast<size_t>(count));
-  }
-  if (number.find('\n') == std::string::npos) return "";
-  number.erase(number.find('\n'));
-  number.insert(number.begin(), ':');
-  return number;
-}
-
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// X servers that start side by side may pick the same free display and take each other's
-// socket: the tests start theirs one at a time, each under a lock on one file they share.
-class StartLock {
- public:
-  StartLock() {
-    const char* base = std::getenv("TMPDIR");
-    const std::string path = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                             "/bracket-terminal-xvfb.lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  StartLock(const StartLock&) = delete;
-  StartLock& operator=(const StartLock&) = delete;
-  ~StartLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
 
 }  // namespace
 
 XtermSession::XtermSession(const std::string& folder, const std::string& xterm_locale,
                            const std::vector<std::string>& command)
-    : folder_(folder) {
-  {
-    const StartLock lock;
-    for (int attempt = 0; attempt < 3 && !StartServer(); ++attempt) server_->Stop();
-  }
-  if (!server_->Running()) {
-    throw std::runtime_error("Xvfb did not start; it wrote: " +
-                             e2e::ReadFile(folder_ + "/xvfb.log"));
-  }
-
+    : folder_(folder),
+      server_(std::make_unique<XServer>(folder + "/xvfb.log")),
+      display_(server_->Display()) {
   const std::string screen = folder_ + "/screen";
   std::vector<std::string> xterm = {
       "xterm", "-geometry", "80x50",
@@ -108,19 +55,7 @@ XtermSession::XtermSession(const std::string& folder, const std::string& xterm_l
   throw std::runtime_error("xterm's window did not get the focus");
 }
 
-bool XtermSession::StartServer() {
-  int ready[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  // -displayfd: the server picks a free display and names it once it takes clients.
-  server_ = std::make_unique<BackgroundProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"},
-      std::vector<std::string>{}, folder_ + "/xvfb.log", "", ready[1]);
-  close(ready[1]);
-  display_ = ReadDisplay(ready[0]);
-  close(ready[0]);
-  return !display_.empty() && Run({"xdotool", "getdisplaygeometry"}).exit_code == 0;
-}
+XtermSession::~XtermSession() = default;
 
 void XtermSession::Type(const std::string& keys) {
   std::string run;

@@ -7,6 +7,7 @@
 #include "background_process.h"
 #include "process.h"
 #include "terminal_session.h"
+#include "x_server.h"
 
 namespace terminal_test {
 
@@ -20,19 +21,18 @@ class XtermSession : public TerminalSession {
  public:
   XtermSession(const std::string& folder, const std::string& xterm_locale,
                const std::vector<std::string>& command);
+  ~XtermSession() override;
 
   void Type(const std::string& keys) override;
   void Paste(const std::string& text) override;
   Screen Read() override;
 
  private:
-  // Starts Xvfb; false when it named no display, or one that takes no client.
-  bool StartServer();
   e2e::RunResult Run(const std::vector<std::string>& command);
 
   std::string folder_;
+  std::unique_ptr<XServer> server_;  // ended last
   std::string display_;
-  std::unique_ptr<BackgroundProcess> server_;
   std::unique_ptr<BackgroundProcess> xterm_;
   std::unique_ptr<BackgroundProcess> selection_;
   std::string window_;
