@@ -19,9 +19,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 XtermSession::XtermSession(const std::string& folder, const std::string& xterm_locale,
                            const std::vector<std::string>& command)
-    : folder_(folder),
-      server_(std::make_unique<XServer>(folder + "/xvfb.log")),
-      display_(server_->Display()) {
+    : folder_(folder) {
   const std::string screen = folder_ + "/screen";
   std::vector<std::string> xterm = {
       "xterm", "-geometry", "80x50",
@@ -31,15 +29,24 @@ XtermSession::XtermSession(const std::string& folder, const std::string& xterm_l
       "-xrm", "*printAttributes: 0", "-xrm", "*printerAutoClose: true", "-xrm",
       "*VT100.translations: #override <Key>F12: print()", "-e"};
   xterm.insert(xterm.end(), command.begin(), command.end());
-  xterm_ = std::make_unique<BackgroundProcess>(
-      xterm,
-      std::vector<std::string>{"DISPLAY=" + display_, "LC_ALL=" + xterm_locale, "LANG", "LC_CTYPE",
-                               "HOME=" + folder_, "XENVIRONMENT"},
-      folder_ + "/xterm.log");
   const Clock::time_point deadline = Clock::now() + kDeadline;
-  while (window_.empty() && Clock::now() < deadline) {
-    window_ = FirstLine(Run({"xdotool", "search", "--pid", std::to_string(xterm_->Pid())}).output);
-    if (window_.empty()) usleep(50000);
+  // Now and then, with many X servers starting and ending beside it, a fresh server's display
+  // refuses xterm, which then ends at once: the server and xterm are started anew.
+  for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) {
+    xterm_.reset();
+    server_.reset();
+    server_ = std::make_unique<XServer>(folder_ + "/xvfb.log");
+    display_ = server_->Display();
+    xterm_ = std::make_unique<BackgroundProcess>(
+        xterm,
+        std::vector<std::string>{"DISPLAY=" + display_, "LC_ALL=" + xterm_locale, "LANG",
+                                 "LC_CTYPE", "HOME=" + folder_, "XENVIRONMENT"},
+        folder_ + "/xterm.log");
+    while (window_.empty() && xterm_->Running() && Clock::now() < deadline) {
+      window_ =
+          FirstLine(Run({"xdotool", "search", "--pid", std::to_string(xterm_->Pid())}).output);
+      if (window_.empty()) usleep(50000);
+    }
   }
   if (window_.empty()) {
     throw std::runtime_error(
