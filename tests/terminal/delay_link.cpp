@@ -274,7 +274,12 @@ int main(int argc, char** argv) {
   struct sigaction on_change {};
   on_change.sa_handler = OnWindowChange;
   sigemptyset(&on_change.sa_mask);
-  sigaction(SIGWINCH, &on_change, nullptr);  // no SA_RESTART: poll returns to copy the size
+  sigaction(SIGWINCH, &on_change, nullptr);
+  sigset_t unblocked;
+  sigset_t window_change;
+  sigemptyset(&window_change);
+  sigaddset(&window_change, SIGWINCH);
+  sigprocmask(SIG_BLOCK, &window_change, &unblocked);
 
   AnswerScanner scanner;
   RequestCounter requests;
@@ -311,10 +316,6 @@ int main(int argc, char** argv) {
   // Until the command's side closes and what it wrote has reached the terminal, or the terminal
   // is gone.
   while (terminal_open && (command_open || !to_terminal.empty())) {
-    if (window_changed != 0) {
-      window_changed = 0;
-      CopyWindowSize(STDIN_FILENO, master);
-    }
     Clock::time_point next = Clock::now() + std::chrono::hours(1);
     for (const std::deque<Due>* line : {&to_command, &to_terminal}) {
       for (const Due& due : *line) next = std::min(next, due.at);
@@ -322,8 +323,16 @@ int main(int argc, char** argv) {
     if (scanner.Open()) next = std::min(next, last_key + std::chrono::milliseconds(100));
     pollfd fds[2] = {{terminal_open ? STDIN_FILENO : -1, POLLIN, 0},
                      {command_open ? master : -1, POLLIN, 0}};
-    const int ready = poll(fds, 2, MillisecondsUntil(next));
+    // SIGWINCH is let in only while ppoll waits, so that it always ends the wait.
+    const int wait = MillisecondsUntil(next);
+    const timespec timeout{wait / 1000, (wait % 1000) * 1000000L};
+    const int ready = ppoll(fds, 2, &timeout, &unblocked);
     if (ready < 0 && errno != EINTR) Fail("poll");
+    // A new window size reaches the command before the keys that came after it.
+    if (window_changed != 0) {
+      window_changed = 0;
+      CopyWindowSize(STDIN_FILENO, master);
+    }
     char buffer[4096];
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);

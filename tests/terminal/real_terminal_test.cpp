@@ -50,7 +50,8 @@ const std::string kMarkerOutput = "MARK-42";
 enum class Terminal { kTmux, kXterm };
 
 // How the terminal reaches the shell: directly, or through delay_link holding each of the
-// terminal's answers 1.3 s (keys pass at once), or delaying every byte 1.3 s both ways.
+// terminal's answers 1.3 s (keys pass at once), or delaying every byte 0.65 s each way, so that
+// there too an answer comes 1.3 s after its question, well within the wait for a late answer.
 enum class Link { kDirect, kSlowAnswers, kSlowLink };
 
 struct Scene {
@@ -216,9 +217,9 @@ class RealTerminalTest : public testing::Test {
     std::vector<std::string> command;
     if (setup.link != Link::kDirect) {
       ASSERT_FALSE(Tools().delay_link.empty()) << "--delay-link=PATH names the slow link";
-      command = {Tools().delay_link, "--delay=1.3",
-                 setup.link == Link::kSlowAnswers ? "--hold=answers" : "--hold=link",
-                 "--log=" + LinkLog(), "--"};
+      const bool answers = setup.link == Link::kSlowAnswers;
+      command = {Tools().delay_link, answers ? "--delay=1.3" : "--delay=0.65",
+                 answers ? "--hold=answers" : "--hold=link", "--log=" + LinkLog(), "--"};
     }
     const std::string program_folder =
         std::filesystem::absolute(Tools().program).parent_path().string();
