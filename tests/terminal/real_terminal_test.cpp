@@ -205,8 +205,10 @@ class RealTerminalTest : public testing::Test {
     for (const char* tool : tmux ? std::vector<const char*>{"tmux"}
                                  : std::vector<const char*>{"Xvfb", "xterm", "xdotool", "xsel"}) {
       if (!OnPath(tool)) {
-        GTEST_SKIP() << "no " << tool << " here (Debian packages tmux, or xvfb, xterm, xdotool "
-                     << "and xsel): these real-terminal checks need it";
+        GTEST_SKIP() << "no " << tool << " here: this check runs "
+                     << (tmux ? "in tmux (Debian package tmux)"
+                              : "in xterm under Xvfb (Debian packages xvfb, xfonts-base, xterm, "
+                                "xdotool and xsel)");
       }
     }
     ASSERT_FALSE(Tools().program.empty()) << "--program=PATH names the program";
