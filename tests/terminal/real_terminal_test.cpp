@@ -63,25 +63,25 @@ struct Scene {
   Link link = Link::kDirect;
 };
 
-bool DecodesUtf8(const Scene& setup) {
-  return setup.terminal == Terminal::kTmux || setup.terminal_locale == "C.UTF-8";
+bool DecodesUtf8(const Scene& scene) {
+  return scene.terminal == Terminal::kTmux || scene.terminal_locale == "C.UTF-8";
 }
-bool LocaleNamesUtf8(const Scene& setup) { return setup.shell_locale.ends_with("UTF-8"); }
+bool LocaleNamesUtf8(const Scene& scene) { return scene.shell_locale.ends_with("UTF-8"); }
 
 // The terminal and its locale, then the shell's where it differs, then the link.
-std::string Describe(const Scene& setup) {
-  const bool tmux = setup.terminal == Terminal::kTmux;
+std::string Describe(const Scene& scene) {
+  const bool tmux = scene.terminal == Terminal::kTmux;
   std::string name = tmux ? "Tmux" : "Xterm";
-  const bool terminal_utf8 = tmux ? LocaleNamesUtf8(setup) : DecodesUtf8(setup);
+  const bool terminal_utf8 = tmux ? LocaleNamesUtf8(scene) : DecodesUtf8(scene);
   name += terminal_utf8 ? "Utf8" : "C";
-  if (terminal_utf8 != LocaleNamesUtf8(setup))
-    name += LocaleNamesUtf8(setup) ? "ShellUtf8" : "ShellC";
-  if (setup.link == Link::kSlowAnswers) name += "SlowAnswers";
-  if (setup.link == Link::kSlowLink) name += "SlowLink";
+  if (terminal_utf8 != LocaleNamesUtf8(scene))
+    name += LocaleNamesUtf8(scene) ? "ShellUtf8" : "ShellC";
+  if (scene.link == Link::kSlowAnswers) name += "SlowAnswers";
+  if (scene.link == Link::kSlowLink) name += "SlowLink";
   return name;
 }
 
-void PrintTo(const Scene& setup, std::ostream* os) { *os << Describe(setup); }
+void PrintTo(const Scene& scene, std::ostream* os) { *os << Describe(scene); }
 
 // What the program draws with, as the rules for what a terminal is shown give it: glyphs where
 // the locale names UTF-8 and the terminal, when asked, answers that "ä" took one column (a UTF-8
@@ -89,12 +89,12 @@ void PrintTo(const Scene& setup, std::ostream* os) { *os << Describe(setup); }
 // has answered, in time, that it decodes UTF-8. Anything else gets ASCII line art and "?".
 enum class Shown { kGlyphs, kLineArt };
 
-Shown ShownBy(const Scene& setup, bool asked) {
-  const bool answers_in_time = setup.link == Link::kDirect;
-  if (LocaleNamesUtf8(setup)) {
-    return DecodesUtf8(setup) || !asked || !answers_in_time ? Shown::kGlyphs : Shown::kLineArt;
+Shown ShownBy(const Scene& scene, bool asked) {
+  const bool answers_in_time = scene.link == Link::kDirect;
+  if (LocaleNamesUtf8(scene)) {
+    return DecodesUtf8(scene) || !asked || !answers_in_time ? Shown::kGlyphs : Shown::kLineArt;
   }
-  return DecodesUtf8(setup) && asked && answers_in_time ? Shown::kGlyphs : Shown::kLineArt;
+  return DecodesUtf8(scene) && asked && answers_in_time ? Shown::kGlyphs : Shown::kLineArt;
 }
 
 // The rows of readable text, without their line ends.
@@ -197,11 +197,11 @@ bool TerminalTakesKeysBack() {
 
 class RealTerminalTest : public testing::Test {
  protected:
-  // Starts an interactive bash in the terminal, through the slow link where the setup has one,
+  // Starts an interactive bash in the terminal, through the slow link where the scene has one,
   // and waits for its first prompt. Skips the test where the terminal is missing.
-  void StartShell(const Scene& setup) {
-    setup_ = setup;
-    const bool tmux = setup.terminal == Terminal::kTmux;
+  void StartShell(const Scene& scene) {
+    scene_ = scene;
+    const bool tmux = scene.terminal == Terminal::kTmux;
     for (const char* tool : tmux ? std::vector<const char*>{"tmux"}
                                  : std::vector<const char*>{"Xvfb", "xterm", "xdotool", "xsel"}) {
       if (!OnPath(tool)) {
@@ -217,9 +217,9 @@ class RealTerminalTest : public testing::Test {
     // the command are typed ahead for the program, as in a terminal that does not mark pastes.
     std::ofstream(folder + "/inputrc") << "set enable-bracketed-paste off\n";
     std::vector<std::string> command;
-    if (setup.link != Link::kDirect) {
+    if (scene.link != Link::kDirect) {
       ASSERT_FALSE(Tools().delay_link.empty()) << "--delay-link=PATH names the slow link";
-      const bool answers = setup.link == Link::kSlowAnswers;
+      const bool answers = scene.link == Link::kSlowAnswers;
       command = {Tools().delay_link, answers ? "--delay=1.3" : "--delay=0.65",
                  answers ? "--hold=answers" : "--hold=link", "--log=" + LinkLog(), "--"};
     }
@@ -233,7 +233,7 @@ class RealTerminalTest : public testing::Test {
                                             "HISTFILE=",
                                             "PS1=" + kPrompt,
                                             std::string("TERM=") + (tmux ? "screen" : "xterm"),
-                                            setup.shell_locale,
+                                            scene.shell_locale,
                                             "bash",
                                             "--norc",
                                             "--noprofile",
@@ -242,7 +242,7 @@ class RealTerminalTest : public testing::Test {
     if (tmux) {
       session_ = std::make_unique<TmuxSession>(folder, command);
     } else {
-      session_ = std::make_unique<XtermSession>(folder, setup.terminal_locale, command);
+      session_ = std::make_unique<XtermSession>(folder, scene.terminal_locale, command);
     }
     const Screen first = Wait([](const Screen& screen) { return screen == Screen{kShownPrompt}; });
     ASSERT_EQ(first, Screen{kShownPrompt}) << "bash's first prompt";
@@ -266,7 +266,7 @@ class RealTerminalTest : public testing::Test {
   // every answer has passed to the shell's side, so that whatever of them is left over is
   // there before the marker.
   void WaitForEveryAnswer() {
-    if (setup_.link == Link::kDirect) return;
+    if (scene_.link == Link::kDirect) return;
     const Clock::time_point deadline = Clock::now() + kDeadline;
     while (Clock::now() < deadline) {
       const int asked = LinkEvents("asked");
@@ -286,7 +286,7 @@ class RealTerminalTest : public testing::Test {
   }
 
   Folder folder_;
-  Scene setup_;
+  Scene scene_;
   std::unique_ptr<TerminalSession> session_;
 };
 
@@ -298,7 +298,7 @@ enum class Input {
 };
 
 struct DialogueCase {
-  Scene setup;
+  Scene scene;
   Input input = Input::kTyped;
 };
 
@@ -309,11 +309,11 @@ const char* InputName(Input input) {
 }
 
 void PrintTo(const DialogueCase& c, std::ostream* os) {
-  *os << Describe(c.setup) << InputName(c.input);
+  *os << Describe(c.scene) << InputName(c.input);
 }
 
 std::string CaseName(const testing::TestParamInfo<DialogueCase>& info) {
-  return Describe(info.param.setup) + InputName(info.param.input);
+  return Describe(info.param.scene) + InputName(info.param.input);
 }
 
 class DialogueTest : public RealTerminalTest, public testing::WithParamInterface<DialogueCase> {};
@@ -321,7 +321,7 @@ class DialogueTest : public RealTerminalTest, public testing::WithParamInterface
 // The dialogue 5, then 1: its prompts, the bracket for 5, the bracket for 1, and a clean prompt.
 TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
   const DialogueCase& c = GetParam();
-  StartShell(c.setup);
+  StartShell(c.scene);
   if (IsSkipped() || HasFatalFailure()) return;
   const std::string ask_start = "n [1 ";
   if (c.input == Input::kPastedWithCommand) {
@@ -346,7 +346,7 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
 
   // Lines typed ahead are read before the terminal is asked anything, and the program ends
   // before it waits for a key: it never asks.
-  const Shown rendering = ShownBy(c.setup, c.input != Input::kPastedWithCommand);
+  const Shown rendering = ShownBy(c.scene, c.input != Input::kPastedWithCommand);
   const std::string ask = ShownAsk(rendering);
   Screen expected = {kPrompt + "bracket", "", ask + " 5"};
   // The terminal echoes a pasted block at once, before the program draws: the "1" stands on
@@ -363,9 +363,9 @@ std::vector<DialogueCase> DialogueCases() {
   std::vector<DialogueCase> cases;
   for (const Terminal terminal : {Terminal::kTmux, Terminal::kXterm}) {
     for (const std::string locale : {"C.UTF-8", "C"}) {
-      const Scene setup{terminal, locale, locale == "C" ? "LC_ALL=C" : "LANG=C.UTF-8"};
+      const Scene scene{terminal, locale, locale == "C" ? "LC_ALL=C" : "LANG=C.UTF-8"};
       for (const Input input : {Input::kTyped, Input::kPastedAtPrompt, Input::kPastedWithCommand}) {
-        cases.push_back({setup, input});
+        cases.push_back({scene, input});
       }
     }
   }
