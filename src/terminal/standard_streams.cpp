@@ -66,8 +66,33 @@ StreamKind KindOf(bool open, StandardStream stream) {
   return IsTerminal(stream) ? StreamKind::kTerminal : StreamKind::kFile;
 }
 
+// What is known of the terminal standard output shows, read only where it is one.
+void ReadTerminal(StreamFacts& facts, bool input_open) {
+  facts.input_shares_output = input_open && IsTerminal(StandardStream::kInput) &&
+                              SameTerminal(StandardStream::kInput, StandardStream::kOutput);
+  facts.error_shares_output = facts.error == StreamKind::kTerminal &&
+                              SameTerminal(StandardStream::kOutput, StandardStream::kError);
+  facts.answers = TerminalAnswers();
+  facts.output_controls_session = IsControllingTerminal(StandardStream::kOutput);
+  facts.gives_back = GivesKeysBack(StandardStream::kOutput);
+}
+
+// The set a terminal's locale names, and what its converter and those of ASCII and UTF-8, which
+// stand in for a set it does not name or the program cannot use, tell.
+void ReadLocale(StreamFacts& facts, Converters& converters) {
+  facts.locale_charset = TerminalCharsetName();
+  if (!facts.locale_charset.empty()) {
+    converters.locale = charset::OpenConverter(facts.locale_charset);
+  }
+  converters.ascii = charset::OpenConverter("ASCII");
+  converters.utf8 = charset::OpenConverter("UTF-8");
+  facts.locale = FactsOf(converters.locale.get());
+  facts.ascii = FactsOf(converters.ascii.get());
+  facts.utf8 = FactsOf(converters.utf8.get());
+}
+
 // The facts of the run, the request and the streams; those of a terminal only where a stream is
-// one, and its sets only where none is asked for.
+// one, and its locale's set only where no set is asked for.
 StreamFacts GatherFacts(const Request& request, bool input_open, bool output_open, bool error_open,
                         Converters& converters) {
   StreamFacts facts;
@@ -75,35 +100,16 @@ StreamFacts GatherFacts(const Request& request, bool input_open, bool output_ope
   facts.draws = request.measure;
   facts.charset = request.charset;
   facts.requested = FactsOf(request.converter.get());
+  converters.requested = request.converter;
   facts.ambiguous_width = request.ambiguous_width;
   facts.lf_line_ends = request.lf_line_ends;
   facts.output = KindOf(output_open, StandardStream::kOutput);
   facts.error = KindOf(error_open, StandardStream::kError);
   facts.output_is_console = output_open && IsCharacterDevice(StandardStream::kOutput);
-  if (facts.output == StreamKind::kTerminal) {
-    facts.input_shares_output = input_open && IsTerminal(StandardStream::kInput) &&
-                                SameTerminal(StandardStream::kInput, StandardStream::kOutput);
-    facts.error_shares_output = facts.error == StreamKind::kTerminal &&
-                                SameTerminal(StandardStream::kOutput, StandardStream::kError);
-    facts.answers = TerminalAnswers();
-    facts.output_controls_session = IsControllingTerminal(StandardStream::kOutput);
-    facts.gives_back = GivesKeysBack(StandardStream::kOutput);
-  }
-  converters.requested = request.converter;
+  if (facts.output == StreamKind::kTerminal) ReadTerminal(facts, input_open);
   const bool any_terminal =
       facts.output == StreamKind::kTerminal || facts.error == StreamKind::kTerminal;
-  if (any_terminal && request.charset.empty()) {
-    facts.locale_charset = TerminalCharsetName();
-    if (!facts.locale_charset.empty()) {
-      converters.locale = charset::OpenConverter(facts.locale_charset);
-    }
-    // ASCII and UTF-8 stand in for a set the locale does not name or the program cannot use.
-    converters.ascii = charset::OpenConverter("ASCII");
-    converters.utf8 = charset::OpenConverter("UTF-8");
-    facts.locale = FactsOf(converters.locale.get());
-    facts.ascii = FactsOf(converters.ascii.get());
-    facts.utf8 = FactsOf(converters.utf8.get());
-  }
+  if (any_terminal && request.charset.empty()) ReadLocale(facts, converters);
   return facts;
 }
 
