@@ -1,17 +1,16 @@
 #include "terminal/standard_streams.h"
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "charset/known_charsets.h"
 #include "runtime/lf_line_end_sink.h"
 #include "runtime/os.h"
 #include "terminal/locale_charset.h"
 #include "terminal/probed_terminal_sink.h"
 #include "terminal/probed_terminal_source.h"
+#include "terminal/stream_policy.h"
 #include "terminal/terminal_identity.h"
 #include "terminal/terminal_probe.h"
 #include "terminal/terminal_rendering.h"
@@ -27,196 +26,212 @@ namespace {
 constexpr std::string_view kProbeGlyph = "\x84\xA1";  // "┌"
 constexpr std::string_view kWideProbe = "\x82\x60";   // "Ａ"
 
-constexpr uint32_t kUtf8CodePage = 65001;
+// The converters of the sets a stream may be shown in, each opened once while the facts are
+// gathered: the streams shown in one set share its converter, which the probe knows them by.
+struct Converters {
+  std::shared_ptr<charset::CodePageConverter> requested;
+  std::shared_ptr<charset::CodePageConverter> locale;
+  std::shared_ptr<charset::CodePageConverter> ascii;
+  std::shared_ptr<charset::CodePageConverter> utf8;
 
-bool NamesUtf8(std::string_view name) {
-  const std::optional<charset::KnownCharset> known = charset::FindKnownCharset(name);
-  return known && known->code_page == kUtf8CodePage;
-}
-
-// The converter each output is shown through: the set asked for, else a terminal's own (UTF-8
-// for one the program cannot use); pipes and files get the program's bytes. Null means those
-// bytes unchanged. A terminal's own set is read once, when first needed. A terminal shown UTF-8
-// by its locale may not decode it, and where the locale names no set it is shown ASCII until it
-// is known to decode UTF-8: until then, no byte it could read as a control reaches it.
-class ShownSets {
- public:
-  explicit ShownSets(const Request& request) : request_(request) {}
-
-  std::shared_ptr<charset::CodePageConverter> For(bool is_terminal) {
-    if (!request_.charset.empty()) return request_.converter;
-    if (!is_terminal) return nullptr;
-    if (!terminal_read_) {
-      terminal_read_ = true;
-      const std::string name = TerminalCharsetName();
-      if (name.empty()) {
-        terminal_ = charset::OpenConverter("ASCII");
-        utf8_ = charset::OpenConverter("UTF-8");
-        if (terminal_ == nullptr) terminal_ = std::exchange(utf8_, nullptr);
-      } else if (!charset::IsShiftJisFamily(name)) {
-        terminal_ = charset::OpenConverter(name);
-        locale_utf8_ = terminal_ == nullptr || NamesUtf8(name);
-        if (terminal_ == nullptr) terminal_ = charset::OpenConverter("UTF-8");
-      }
+  std::shared_ptr<charset::CodePageConverter> For(ShownSet set) const {
+    switch (set) {
+      case ShownSet::kRequested:
+        return requested;
+      case ShownSet::kLocale:
+        return locale;
+      case ShownSet::kAscii:
+        return ascii;
+      case ShownSet::kUtf8:
+        return utf8;
+      case ShownSet::kProgram:
+        break;
     }
-    return terminal_;
+    return nullptr;
   }
-  // The set a terminal takes once it is known to decode UTF-8, once For has read the terminal's
-  // own; null where the locale names a set.
-  std::shared_ptr<charset::CodePageConverter> Utf8ToLearn() const { return utf8_; }
-  // Once For has read the terminal's own set: whether the terminal is asked if it decodes UTF-8,
-  // and the sets it then takes; nothing where its set is known.
-  std::optional<SetQuestion> SetToLearn() const {
-    if (utf8_ != nullptr) return SetQuestion{false, utf8_, terminal_};
-    if (locale_utf8_ && terminal_ != nullptr) {
-      return SetQuestion{true, terminal_, charset::OpenConverter("ASCII")};
-    }
-    return std::nullopt;
-  }
-  // Whether a terminal is shown UTF-8, or is to be once it is known to decode it.
-  bool Utf8() const {
-    return request_.charset.empty() ? utf8_ != nullptr || locale_utf8_
-                                    : NamesUtf8(request_.charset);
-  }
-  // Whether a terminal is taken to decode UTF-8 from the start, once For has read its set: the
-  // set asked for, else its locale's, is UTF-8.
-  bool DecodesUtf8() const {
-    return request_.charset.empty() ? locale_utf8_ : NamesUtf8(request_.charset);
-  }
-
- private:
-  const Request& request_;
-  bool terminal_read_ = false;
-  std::shared_ptr<charset::CodePageConverter> terminal_;
-  std::shared_ptr<charset::CodePageConverter> utf8_;  // where the locale names no set
-  bool locale_utf8_ = false;  // whether the locale names UTF-8, or a set the program cannot use
 };
 
-// The columns ambiguous characters take where nothing measures them: as given on the command
-// line; else two in a set whose box-drawing glyphs take two bytes, as its terminals show every
-// two-byte character (EUC-JP, GBK, Big5, ...), and one in any other.
-int DefaultWidth(const Request& request, charset::CodePageConverter* converter) {
-  if (request.ambiguous_width != 0) return request.ambiguous_width;
+SetFacts FactsOf(charset::CodePageConverter* converter) {
+  SetFacts facts;
   std::string glyph;
-  return converter != nullptr && converter->Convert(kProbeGlyph, glyph) && glyph.size() == 2 ? 2
-                                                                                             : 1;
+  facts.converts = converter != nullptr;
+  if (facts.converts && converter->Convert(kProbeGlyph, glyph)) {
+    facts.glyph_bytes = static_cast<int>(glyph.size());
+  }
+  return facts;
 }
 
-// A standard stream that is a terminal, shown in the set `converter` converts into (null: the
-// program's bytes), measured on its cursor when asked to and it has one. `rendering` is set to
-// the sink whose width a probe may set later, when there is one.
+StreamKind KindOf(bool open, StandardStream stream) {
+  if (!open) return StreamKind::kClosed;
+  return IsTerminal(stream) ? StreamKind::kTerminal : StreamKind::kFile;
+}
+
+// What is known of the terminal standard output shows, read only where it is one.
+void ReadTerminal(StreamFacts& facts, bool input_open) {
+  facts.input_shares_output = input_open && IsTerminal(StandardStream::kInput) &&
+                              SameTerminal(StandardStream::kInput, StandardStream::kOutput);
+  facts.error_shares_output = facts.error == StreamKind::kTerminal &&
+                              SameTerminal(StandardStream::kOutput, StandardStream::kError);
+  facts.answers = TerminalAnswers();
+  facts.output_controls_session = IsControllingTerminal(StandardStream::kOutput);
+  facts.gives_back = GivesKeysBack(StandardStream::kOutput);
+}
+
+// The set a terminal's locale names, and what its converter and those of ASCII and UTF-8, which
+// stand in for a set it does not name or the program cannot use, tell.
+void ReadLocale(StreamFacts& facts, Converters& converters) {
+  facts.locale_charset = TerminalCharsetName();
+  if (!facts.locale_charset.empty()) {
+    converters.locale = charset::OpenConverter(facts.locale_charset);
+  }
+  converters.ascii = charset::OpenConverter("ASCII");
+  converters.utf8 = charset::OpenConverter("UTF-8");
+  facts.locale = FactsOf(converters.locale.get());
+  facts.ascii = FactsOf(converters.ascii.get());
+  facts.utf8 = FactsOf(converters.utf8.get());
+}
+
+// The facts of the run, the request and the streams; those of a terminal only where a stream is
+// one, and its locale's set only where no set is asked for.
+StreamFacts GatherFacts(const Request& request, bool input_open, bool output_open, bool error_open,
+                        Converters& converters) {
+  StreamFacts facts;
+  facts.reads_input = request.reads_input;
+  facts.draws = request.measure;
+  facts.charset = request.charset;
+  facts.requested = FactsOf(request.converter.get());
+  converters.requested = request.converter;
+  facts.ambiguous_width = request.ambiguous_width;
+  facts.lf_line_ends = request.lf_line_ends;
+  facts.output = KindOf(output_open, StandardStream::kOutput);
+  facts.error = KindOf(error_open, StandardStream::kError);
+  facts.output_is_console = output_open && IsCharacterDevice(StandardStream::kOutput);
+  if (facts.output == StreamKind::kTerminal) ReadTerminal(facts, input_open);
+  const bool any_terminal =
+      facts.output == StreamKind::kTerminal || facts.error == StreamKind::kTerminal;
+  if (any_terminal && request.charset.empty()) ReadLocale(facts, converters);
+  return facts;
+}
+
+// A standard stream that is a terminal, through its writer, rendered where that converts.
+// `rendering` is set to the sink that takes what the probe measures, when there is one.
 std::unique_ptr<runtime::ByteSink> OnTerminal(StandardStream stream,
                                               std::unique_ptr<runtime::ByteSink> raw,
-                                              const Request& request,
+                                              const ShownOutput& shown,
                                               std::shared_ptr<charset::CodePageConverter> converter,
-                                              bool measure, RenderingSink** rendering) {
-  const int width = DefaultWidth(request, converter.get());
+                                              const Request& request, RenderingSink** rendering) {
   TerminalWriter writer = WriterFor(stream, std::move(raw), std::move(converter));
   if (writer.converter == nullptr) return std::move(writer.sink);
-  auto rendered =
-      std::make_unique<RenderingSink>(std::move(writer.sink), std::move(writer.converter), width,
-                                      measure ? writer.cursor : nullptr, request.line_art);
-  if (rendering != nullptr) *rendering = rendered.get();
+  auto rendered = std::make_unique<RenderingSink>(
+      std::move(writer.sink), std::move(writer.converter), shown.ambiguous_width,
+      shown.measured ? writer.cursor : nullptr, request.line_art);
+  if (shown.takes_probe) *rendering = rendered.get();
   return rendered;
 }
 
-// A pipe or file: the program's bytes, or converted into the set asked for; with LF line ends
-// when asked for, the line ends changed last, on the bytes as they go out.
+// A pipe or file, with the line ends changed last, on the bytes as they go out.
 std::unique_ptr<runtime::ByteSink> Plain(std::unique_ptr<runtime::ByteSink> sink,
-                                         const Request& request,
-                                         std::shared_ptr<charset::CodePageConverter> converter) {
-  if (sink == nullptr) return sink;
-  if (request.lf_line_ends) sink = std::make_unique<runtime::LfLineEndSink>(std::move(sink));
+                                         const ShownOutput& shown,
+                                         std::shared_ptr<charset::CodePageConverter> converter,
+                                         const Request& request) {
+  if (shown.lf_line_ends) sink = std::make_unique<runtime::LfLineEndSink>(std::move(sink));
   if (converter == nullptr) return sink;
-  const int width = DefaultWidth(request, converter.get());
-  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter), width, nullptr,
-                                         request.line_art);
+  return std::make_unique<RenderingSink>(std::move(sink), std::move(converter),
+                                         shown.ambiguous_width, nullptr, request.line_art);
+}
+
+std::unique_ptr<runtime::ByteSink> Open(StandardStream stream,
+                                        std::unique_ptr<runtime::ByteSink> raw,
+                                        const ShownOutput& shown, const Converters& converters,
+                                        const Request& request, RenderingSink** rendering) {
+  if (raw == nullptr) return raw;
+  std::shared_ptr<charset::CodePageConverter> converter = converters.For(shown.set);
+  if (shown.on_terminal) {
+    return OnTerminal(stream, std::move(raw), shown, std::move(converter), request, rendering);
+  }
+  return Plain(std::move(raw), shown, std::move(converter), request);
+}
+
+// The probe the choice asks for, writing its characters in their set; null where there is none
+// or the terminal cannot be opened to be asked.
+std::shared_ptr<TerminalProbe> OpenProbe(const ProbeChoice& choice, const StreamFacts& facts,
+                                         const Converters& converters,
+                                         std::vector<RenderingSink*> sinks) {
+  if (!choice.route) return nullptr;
+  std::unique_ptr<WidthProbe> asker =
+      OpenWidthProbe(*choice.route, facts.reads_input, facts.gives_back);
+  if (asker == nullptr) return nullptr;
+  const std::shared_ptr<charset::CodePageConverter> asked_in = converters.For(choice.characters_in);
+  ProbeCharacters characters;
+  asked_in->Convert(kProbeGlyph, characters.glyph);
+  if (choice.asks_wide) asked_in->Convert(kWideProbe, characters.wide);
+  std::optional<SetQuestion> set;
+  if (const std::optional<SetQuestionSets>& sets = choice.set_question) {
+    set = SetQuestion{sets->locale_names_utf8, converters.For(sets->utf8),
+                      converters.For(sets->ascii)};
+  }
+  std::erase(sinks, nullptr);
+  return std::make_shared<TerminalProbe>(std::move(asker), std::move(characters), std::move(sinks),
+                                         std::move(set), choice.decodes_utf8);
+}
+
+// What the screen of standard output shows of the input typed on it.
+runtime::InputEcho EchoOn(const StreamPolicy& policy) {
+  runtime::InputEcho echo;
+  echo.output_is_screen = policy.output.on_terminal;
+  echo.same_terminal = policy.input_typed_on_output;
+  if (echo.same_terminal) {
+    const TypedEcho typed = EchoOf(StandardStream::kInput);
+    echo.echoes_keys = typed.keys;
+    echo.echoes_line_end = typed.line_end;
+    echo.echoes_when_read = typed.when_read;
+  }
+  return echo;
+}
+
+// A run that reads its input goes on while answers are owed: its reads pass through the probe,
+// and its writes let a signal held meanwhile act.
+void PassThroughProbe(Streams& streams, std::unique_ptr<runtime::ByteSource>& input) {
+  if (input != nullptr)
+    input = std::make_unique<ProbedTerminalSource>(std::move(input), streams.probe);
+  for (std::unique_ptr<runtime::ByteSink>* sink : {&streams.output, &streams.error}) {
+    if (*sink != nullptr)
+      *sink = std::make_unique<ProbedTerminalSink>(std::move(*sink), streams.probe);
+  }
 }
 
 }  // namespace
 
 Streams OpenStreams(const Request& request) {
-  Streams streams;
   std::unique_ptr<runtime::ByteSource> input = runtime::OpenStandardInput();
   std::unique_ptr<runtime::ByteSink> output =
       runtime::OpenOutputSink(runtime::OutputStream::kOutput);
   std::unique_ptr<runtime::ByteSink> error = runtime::OpenOutputSink(runtime::OutputStream::kError);
-  streams.output_is_console = output != nullptr && IsCharacterDevice(StandardStream::kOutput);
-  const bool output_shown = output != nullptr && IsTerminal(StandardStream::kOutput);
-  const bool error_shown = error != nullptr && IsTerminal(StandardStream::kError);
-  streams.echo.output_is_screen = output_shown;
-  streams.echo.same_terminal = input != nullptr && output_shown &&
-                               IsTerminal(StandardStream::kInput) &&
-                               SameTerminal(StandardStream::kInput, StandardStream::kOutput);
-  if (streams.echo.same_terminal) {
-    const TypedEcho echo = EchoOf(StandardStream::kInput);
-    streams.echo.echoes_keys = echo.keys;
-    streams.echo.echoes_line_end = echo.line_end;
-    streams.echo.echoes_when_read = echo.when_read;
-  }
+  Converters converters;
+  const StreamFacts facts =
+      GatherFacts(request, input != nullptr, output != nullptr, error != nullptr, converters);
+  const StreamPolicy policy = DecideStreams(facts);
 
-  ShownSets sets(request);
-  // The sinks that take the width the probe measures.
+  Streams streams;
+  streams.output_is_console = facts.output_is_console;
+  streams.pads_labels = policy.pads_labels;
+  streams.echo = EchoOn(policy);
+  // The sinks that take what the probe measures.
   RenderingSink* output_rendering = nullptr;
   RenderingSink* error_rendering = nullptr;
-  std::unique_ptr<WidthProbe> asker;
-  ProbeCharacters characters;
-  std::optional<SetQuestion> set;
-  // A width given on the command line takes the place of every measurement.
-  const bool measure = request.measure && request.ambiguous_width == 0;
-  if (output_shown) {
-    std::shared_ptr<charset::CodePageConverter> converter = sets.For(/*is_terminal=*/true);
-    // The characters asked are in the terminal's set, or in UTF-8 where that is learnt.
-    charset::CodePageConverter* asked_in =
-        sets.Utf8ToLearn() != nullptr ? sets.Utf8ToLearn().get() : converter.get();
-    if (measure && asked_in != nullptr && asked_in->Convert(kProbeGlyph, characters.glyph)) {
-      asker = OpenWidthProbe(request.reads_input);
-    }
-    if (asker != nullptr) {
-      if (sets.Utf8()) asked_in->Convert(kWideProbe, characters.wide);
-      set = sets.SetToLearn();
-    }
-    streams.output = OnTerminal(StandardStream::kOutput, std::move(output), request,
-                                std::move(converter), measure, &output_rendering);
-  } else {
-    streams.output = Plain(std::move(output), request, sets.For(/*is_terminal=*/false));
-  }
-
-  if (error_shown) {
-    // Standard error measures nothing of its own: it shares what standard output's terminal
-    // measures.
-    const bool shares =
-        output_shown && SameTerminal(StandardStream::kOutput, StandardStream::kError);
-    streams.error = OnTerminal(StandardStream::kError, std::move(error), request,
-                               sets.For(/*is_terminal=*/true), /*measure=*/false,
-                               shares ? &error_rendering : nullptr);
-  } else {
-    streams.error = Plain(std::move(error), request, sets.For(/*is_terminal=*/false));
-  }
-
-  if (asker != nullptr) {
-    std::vector<RenderingSink*> sinks;
-    for (RenderingSink* sink : {output_rendering, error_rendering}) {
-      if (sink != nullptr) sinks.push_back(sink);
-    }
-    auto probe =
-        std::make_shared<TerminalProbe>(std::move(asker), std::move(characters), std::move(sinks),
-                                        std::move(set), sets.DecodesUtf8());
+  streams.output = Open(StandardStream::kOutput, std::move(output), policy.output, converters,
+                        request, &output_rendering);
+  streams.error = Open(StandardStream::kError, std::move(error), policy.error, converters, request,
+                       &error_rendering);
+  streams.probe = OpenProbe(policy.probe, facts, converters, {output_rendering, error_rendering});
+  if (streams.probe != nullptr) {
     // Asked now unless something typed waits; a dialogue that reads the terminal asks again
     // when it first waits for more.
-    if (probe->Ask()) streams.output_starts_inside_a_line = probe->CursorInsideALine();
-    // A run that reads its input goes on while answers are owed: its reads pass through the
-    // probe, and its writes let a signal held meanwhile act.
-    if (request.reads_input) {
-      if (input != nullptr) input = std::make_unique<ProbedTerminalSource>(std::move(input), probe);
-      for (std::unique_ptr<runtime::ByteSink>* sink : {&streams.output, &streams.error}) {
-        if (*sink != nullptr) *sink = std::make_unique<ProbedTerminalSink>(std::move(*sink), probe);
-      }
-    }
-    streams.probe = std::move(probe);
+    if (streams.probe->Ask())
+      streams.output_starts_inside_a_line = streams.probe->CursorInsideALine();
+    if (policy.probe.passes_streams) PassThroughProbe(streams, input);
   }
   streams.input = std::move(input);
-  streams.pads_labels = streams.output_is_console || request.converter != nullptr;
   return streams;
 }
 

@@ -14,7 +14,8 @@
 // 932 unless another set is asked for, with CR LF line ends unless LF ones are; a terminal is
 // shown the text in the set asked for, else in its own (where the locale names none, ASCII
 // until it answers that it decodes UTF-8; where it names UTF-8, ASCII once it answers that it
-// does not), measured for the widths it gives ambiguous and wide characters.
+// does not), measured for the widths it gives ambiguous and wide characters. What each stream
+// gets is chosen by DecideStreams (stream_policy.h) from the facts gathered here.
 namespace terminal {
 
 struct Request {

@@ -29,4 +29,10 @@ TypedEcho EchoOf(StandardStream input);
 // Whether the stream is the terminal that controls this process's session (never on Windows).
 bool IsControllingTerminal(StandardStream stream);
 
+// Whether keys can be given back to the input of the stream's terminal, as far as the system
+// tells before trying: not on a system without a way to, one that refuses it (Linux's
+// dev.tty.legacy_tiocsti at 0 without CAP_SYS_ADMIN), or a terminal other than the one that
+// controls the session; never on Windows.
+bool GivesKeysBack(StandardStream stream);
+
 }  // namespace terminal

@@ -1,6 +1,10 @@
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 #include "terminal/terminal_identity.h"
 
@@ -17,6 +21,29 @@ int Descriptor(StandardStream stream) {
       break;
   }
   return STDERR_FILENO;
+}
+
+// Whether the process has CAP_SYS_ADMIN (bit 21 of the effective set Linux shows), which lets
+// it give keys to any terminal whatever the system's setting.
+bool MayAdministerTerminals() {
+  std::ifstream status("/proc/self/status");
+  std::string field;
+  while (status >> field) {
+    if (field == "CapEff:") {
+      unsigned long long effective = 0;
+      status >> std::hex >> effective;
+      return ((effective >> 21) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// Whether Linux refuses TIOCSTI to whoever lacks CAP_SYS_ADMIN (dev.tty.legacy_tiocsti at 0).
+// A system without the setting keeps it allowed.
+bool GivingBackSwitchedOff() {
+  std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
+  int allowed = 1;
+  return setting >> allowed && allowed == 0;
 }
 
 }  // namespace
@@ -43,6 +70,19 @@ TypedEcho EchoOf(StandardStream input) {
 bool IsControllingTerminal(StandardStream stream) {
   const pid_t session = tcgetsid(Descriptor(stream));
   return session != -1 && session == getsid(0);
+}
+
+// TIOCSTI works on the terminal that controls the session, and on any terminal with
+// CAP_SYS_ADMIN, unless the system has no TIOCSTI or switched it off.
+bool GivesKeysBack(StandardStream stream) {
+#ifdef TIOCSTI
+  if (MayAdministerTerminals()) return true;
+  if (GivingBackSwitchedOff()) return false;
+  return IsControllingTerminal(stream);
+#else
+  static_cast<void>(stream);
+  return false;
+#endif
 }
 
 }  // namespace terminal

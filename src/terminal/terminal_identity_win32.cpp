@@ -45,4 +45,6 @@ TypedEcho EchoOf(StandardStream input) {
 
 bool IsControllingTerminal(StandardStream) { return false; }
 
+bool GivesKeysBack(StandardStream) { return false; }
+
 }  // namespace terminal

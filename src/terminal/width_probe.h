@@ -64,9 +64,18 @@ class WidthProbe {
   virtual size_t GiveBack(std::string_view keys) = 0;
 };
 
-// The terminal standard output shows, to be asked; null when it cannot be asked (it cannot
-// answer, or there is no way to read its answers). `reads_input` tells whether the program reads
-// standard input.
-std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input);
+// Whether the terminal standard output shows can be asked: TERM names one, and not "dumb". Never
+// on Windows, whose console is measured on its cursor instead.
+bool TerminalAnswers();
+
+// How the terminal standard output shows is asked: through standard input, where that is the
+// same terminal, or through the terminal that controls the session, which standard output is.
+enum class ProbeRoute { kInput, kControllingTerminal };
+
+// The terminal standard output shows, asked by `route`; null when it cannot be (no way to read
+// its answers, or the controlling terminal cannot be opened). `reads_input` tells whether the
+// program reads standard input, `gives_back` whether keys can be given back to the terminal
+// (GivesKeysBack).
+std::unique_ptr<WidthProbe> OpenWidthProbe(ProbeRoute route, bool reads_input, bool gives_back);
 
 }  // namespace terminal

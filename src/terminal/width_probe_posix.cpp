@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,16 +23,10 @@
 #include "runtime/os.h"
 #include "terminal/answer_wait.h"
 #include "terminal/line_editor.h"
-#include "terminal/terminal_identity.h"
 #include "terminal/width_probe.h"
 
 namespace terminal {
 namespace {
-
-bool TerminalCanAnswer() {
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
 
 bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
@@ -52,44 +45,6 @@ bool Acts(int signal_number) {
   if (action.sa_handler != SIG_DFL) return true;
   return signal_number != SIGCHLD && signal_number != SIGWINCH && signal_number != SIGURG &&
          signal_number != SIGCONT;
-}
-
-// Whether the process has CAP_SYS_ADMIN (bit 21 of the effective set Linux shows), which lets
-// it give keys to any terminal whatever the system's setting.
-bool MayAdministerTerminals() {
-  std::ifstream status("/proc/self/status");
-  std::string field;
-  while (status >> field) {
-    if (field == "CapEff:") {
-      unsigned long long effective = 0;
-      status >> std::hex >> effective;
-      return ((effective >> 21) & 1) != 0;
-    }
-  }
-  return false;
-}
-
-// Whether Linux refuses TIOCSTI to whoever lacks CAP_SYS_ADMIN (dev.tty.legacy_tiocsti at 0).
-// A system without the setting keeps it allowed.
-bool GivingBackSwitchedOff() {
-  std::ifstream setting("/proc/sys/dev/tty/legacy_tiocsti");
-  int allowed = 1;
-  return setting >> allowed && allowed == 0;
-}
-
-// Whether keys can go back to the input of the terminal `fd`, as far as the system tells before
-// trying: TIOCSTI works on the terminal that controls the session, and on any terminal with
-// CAP_SYS_ADMIN, unless the system has no TIOCSTI or switched it off.
-bool GivesBackTo(int fd) {
-#ifdef TIOCSTI
-  if (MayAdministerTerminals()) return true;
-  if (GivingBackSwitchedOff()) return false;
-  const pid_t session = tcgetsid(fd);
-  return session != -1 && session == getsid(0);
-#else
-  static_cast<void>(fd);
-  return false;
-#endif
 }
 
 // Owns what the probe changes: every signal that can be blocked is held from its start, and
@@ -222,13 +177,13 @@ bool LineWaits(int fd) {
 
 class PosixWidthProbe : public WidthProbe {
  public:
-  PosixWidthProbe(int fd, bool own_fd, bool asks_input, bool reads_input,
+  PosixWidthProbe(int fd, bool own_fd, bool asks_input, bool reads_input, bool gives_back,
                   std::unique_ptr<runtime::ByteSink> screen)
       : fd_(fd),
         own_fd_(own_fd),
         asks_input_(asks_input),
         reads_input_(reads_input),
-        gives_back_(GivesBackTo(fd)),
+        gives_back_(gives_back),
         screen_(std::move(screen)),
         terminal_(*this) {}
   ~PosixWidthProbe() override {
@@ -353,22 +308,24 @@ class PosixWidthProbe : public WidthProbe {
 
 }  // namespace
 
-std::unique_ptr<WidthProbe> OpenWidthProbe(bool reads_input) {
-  if (!TerminalCanAnswer()) return nullptr;
+bool TerminalAnswers() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+std::unique_ptr<WidthProbe> OpenWidthProbe(ProbeRoute route, bool reads_input, bool gives_back) {
   std::unique_ptr<runtime::ByteSink> screen =
       runtime::OpenOutputSink(runtime::OutputStream::kOutput);
   if (screen == nullptr) return nullptr;
-  if (IsTerminal(StandardStream::kInput) &&
-      SameTerminal(StandardStream::kInput, StandardStream::kOutput)) {
+  if (route == ProbeRoute::kInput) {
     return std::make_unique<PosixWidthProbe>(STDIN_FILENO, false, reads_input, reads_input,
-                                             std::move(screen));
+                                             gives_back, std::move(screen));
   }
-  // /dev/tty is the controlling terminal, which standard output is when it belongs to this
-  // session.
-  if (!IsControllingTerminal(StandardStream::kOutput)) return nullptr;
+  // /dev/tty is the controlling terminal, which standard output is.
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixWidthProbe>(fd, true, false, reads_input, std::move(screen));
+  return std::make_unique<PosixWidthProbe>(fd, true, false, reads_input, gives_back,
+                                           std::move(screen));
 }
 
 }  // namespace terminal

@@ -2,6 +2,9 @@
 
 namespace terminal {
 
-std::unique_ptr<WidthProbe> OpenWidthProbe(bool) { return nullptr; }
+// A console is measured on its cursor instead.
+bool TerminalAnswers() { return false; }
+
+std::unique_ptr<WidthProbe> OpenWidthProbe(ProbeRoute, bool, bool) { return nullptr; }
 
 }  // namespace terminal
