@@ -248,12 +248,27 @@ class RealTerminalTest : public testing::Test {
     } else {
       session_ = std::make_unique<XtermSession>(folder, scene.terminal_locale, command);
     }
-    const Screen first = Wait([](const Screen& screen) { return screen == Screen{kShownPrompt}; });
+    const Screen first = Wait([](const Screen& screen) { return screen == Screen{kShownPrompt}; },
+                              "bash's first prompt");
     ASSERT_EQ(first, Screen{kShownPrompt}) << "bash's first prompt";
   }
 
-  Screen Wait(const std::function<bool(const Screen&)>& done) {
-    return WaitForScreen(*session_, done, kDeadline);
+  // Waits for `done`; past the deadline the test fails with what the screen showed and, over a
+  // slow link, what the link logged, so that a late or missing screen tells its story.
+  Screen Wait(const std::function<bool(const Screen&)>& done, const std::string& what) {
+    const Screen screen = WaitForScreen(*session_, done, kDeadline);
+    if (!done(screen)) {
+      ADD_FAILURE() << "the screen did not show " << what << "; it showed:\n"
+                    << ShowScreen(screen) << LinkStory();
+    }
+    return screen;
+  }
+
+  // The slow link's log, for a failure's message.
+  std::string LinkStory() const {
+    if (scene_.link == Link::kDirect) return "";
+    return "the link logged: asked " + std::to_string(LinkEvents("asked")) + ", held " +
+           std::to_string(LinkEvents("held")) + ", passed " + std::to_string(LinkEvents("passed"));
   }
 
   std::string LinkLog() const { return folder_.Path() + "/link.log"; }
@@ -277,8 +292,9 @@ class RealTerminalTest : public testing::Test {
       if (LinkEvents("held") >= asked && LinkEvents("passed") == LinkEvents("held")) return;
       usleep(20000);
     }
-    ADD_FAILURE() << "the terminal's answers did not all pass: asked " << LinkEvents("asked")
-                  << ", held " << LinkEvents("held") << ", passed " << LinkEvents("passed");
+    ADD_FAILURE() << "the terminal's answers did not all pass: " << LinkStory()
+                  << "; the screen showed:\n"
+                  << ShowScreen(session_->Read());
   }
 
   // Types the marker at the shell's prompt and waits until it has run and bash prompts again.
@@ -286,7 +302,8 @@ class RealTerminalTest : public testing::Test {
     WaitForEveryAnswer();
     const size_t prompts = Prompts(session_->Read());
     session_->Type(kMarker + "\r");
-    return Wait([&](const Screen& screen) { return Prompts(screen) > prompts; });
+    return Wait([&](const Screen& screen) { return Prompts(screen) > prompts; },
+                "the marker run and the prompt after it");
   }
 
   Folder folder_;
@@ -332,20 +349,24 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
     session_->Paste("bracket\n5\n1\n");
   } else {
     session_->Type("bracket\r");
-    Wait([&](const Screen& screen) {
-      return RowsStartingWith(screen, ask_start) >= 1 || ShellIsBack(screen);
-    });
+    Wait(
+        [&](const Screen& screen) {
+          return RowsStartingWith(screen, ask_start) >= 1 || ShellIsBack(screen);
+        },
+        "the dialogue's first prompt");
     if (c.input == Input::kPastedAtPrompt) {
       session_->Paste("5\n1\n");
     } else {
       session_->Type("5\r");
-      Wait([&](const Screen& screen) {
-        return RowsStartingWith(screen, ask_start) >= 2 || ShellIsBack(screen);
-      });
+      Wait(
+          [&](const Screen& screen) {
+            return RowsStartingWith(screen, ask_start) >= 2 || ShellIsBack(screen);
+          },
+          "the dialogue's second prompt");
       session_->Type("1\r");
     }
   }
-  Wait(ShellIsBack);
+  Wait(ShellIsBack, "the shell's prompt after the dialogue");
   const Screen shown = TypeMarker();
 
   // Lines typed ahead are read before the terminal is asked anything, and the program ends
@@ -398,7 +419,7 @@ TEST_P(NumbersTest, DrawsTheBracketAndLeavesTheShellClean) {
   StartShell(GetParam());
   if (IsSkipped() || HasFatalFailure()) return;
   session_->Type("bracket 3\r");
-  Wait(ShellIsBack);
+  Wait(ShellIsBack, "the shell's prompt after the bracket");
   const Screen shown = TypeMarker();
   Screen expected = {kPrompt + "bracket 3"};
   Append(&expected, ShownRows(3, ShownBy(GetParam(), true, Run::kNumbers)));
@@ -444,7 +465,8 @@ TEST_P(TypedDuringTheWaitTest, KeysReachTheShell) {
   // The answers are held 1.3 s from now: the keys come well within the wait.
   session_->Type(kMarker + "\r");
   WaitForEveryAnswer();
-  const Screen shown = Wait([](const Screen& screen) { return Prompts(screen) >= 3; });
+  const Screen shown = Wait([](const Screen& screen) { return Prompts(screen) >= 3; },
+                            "the marker run and the prompt after it");
   Screen expected = {kPrompt + "bracket 3"};
   Append(&expected, ShownRows(3, ShownBy(GetParam(), true, Run::kNumbers)));
   AppendMarker(&expected);
