@@ -176,12 +176,6 @@ TEST(HeldPipeTest, LastLineEndEndsItsLineWhileThePipeStaysOpen) {
   }
 }
 
-std::vector<std::string> WithArguments(std::vector<std::string> arguments) {
-  std::vector<std::string> command = TestPlatform().command;
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return command;
-}
-
 bool IsAscii(const std::string& text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) > 0x7E || (c < 0x20 && c != '\n' && c != '\r')) return false;

@@ -28,20 +28,6 @@ const std::vector<std::string> kUtf8Xterm = {"LANG=C.UTF-8", "TERM=xterm"};
 // A terminal that is not asked its width.
 const std::vector<std::string> kUtf8Dumb = {"LANG=C.UTF-8", "TERM=dumb"};
 
-// The program started by `sh -c script`, as "$0", with `args` after it.
-std::vector<std::string> InShell(const std::string& script, std::vector<std::string> args = {}) {
-  std::vector<std::string> command = {"sh", "-c", script};
-  command.insert(command.end(), TestPlatform().command.begin(), TestPlatform().command.end());
-  command.insert(command.end(), args.begin(), args.end());
-  return command;
-}
-
-std::vector<std::string> WithArguments(std::vector<std::string> args) {
-  std::vector<std::string> command = TestPlatform().command;
-  command.insert(command.end(), args.begin(), args.end());
-  return command;
-}
-
 // Local flags the test's terminals start with, which the program must leave so.
 tcflag_t StartingFlags(bool echo = true) { return ICANON | ISIG | (echo ? ECHO : 0); }
 

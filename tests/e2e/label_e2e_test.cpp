@@ -29,12 +29,6 @@ constexpr int kStandardWidth = 10;
 
 int PaddedWidth(int32_t n) { return std::max(kStandardWidth, LongestLabel(n)); }
 
-std::vector<std::string> WithArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command = TestPlatform().command;
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return command;
-}
-
 // Every row of the bracket for n is there, and each corner stands in its parent's ┤ column.
 void ExpectJoined(const std::string& utf8, int32_t n, ColumnsOf columns) {
   const std::vector<RowShape> shapes = ShapesOfRows(utf8, columns);

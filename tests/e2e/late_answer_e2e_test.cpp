@@ -36,7 +36,8 @@ constexpr std::chrono::milliseconds kLate{1300};
 
 // Whether this system lets the program give keys back to its controlling terminal (TIOCSTI):
 // Linux refuses it where dev.tty.legacy_tiocsti is 0, but to a process with CAP_SYS_ADMIN (bit
-// 21 of its effective set), which the program has when the tests have it.
+// 21 of its effective set), which the program has when the tests have it. Read here apart from
+// the program's own reading, so that a fault there fails these tests instead of skipping them.
 bool MayAdministerTerminals() {
   std::ifstream status("/proc/self/status");
   std::string field;
@@ -63,19 +64,6 @@ bool GivingBackAllowed() { return MayAdministerTerminals() || !GivingBackSwitche
     GTEST_SKIP() << "dev.tty.legacy_tiocsti is 0 and the tests lack CAP_SYS_ADMIN: keys " \
                     "cannot go back to the terminal here";                                \
   }
-
-std::vector<std::string> WithArguments(std::vector<std::string> args) {
-  std::vector<std::string> command = TestPlatform().command;
-  command.insert(command.end(), args.begin(), args.end());
-  return command;
-}
-
-// The program started by `sh -c script`, as "$0".
-std::vector<std::string> InShell(const std::string& script) {
-  std::vector<std::string> command = {"sh", "-c", script};
-  command.insert(command.end(), TestPlatform().command.begin(), TestPlatform().command.end());
-  return command;
-}
 
 // Local flags the test's terminals start with, which the program must leave so.
 constexpr tcflag_t kStartingFlags = ICANON | ISIG | ECHO;

@@ -70,4 +70,18 @@ void ConfigurePlatform(int argc, char** argv) {
   }
 }
 
+std::vector<std::string> WithArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = TestPlatform().command;
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
+std::vector<std::string> InShell(const std::string& script,
+                                 const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"sh", "-c", script};
+  command.insert(command.end(), TestPlatform().command.begin(), TestPlatform().command.end());
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
+
 }  // namespace e2e

@@ -31,6 +31,12 @@ struct Platform {
 
 const Platform& TestPlatform();
 
+// The program's command with `arguments` after it.
+std::vector<std::string> WithArguments(const std::vector<std::string>& arguments);
+// The program started by `sh -c script`, as "$0", with `arguments` after it.
+std::vector<std::string> InShell(const std::string& script,
+                                 const std::vector<std::string>& arguments = {});
+
 enum class StandardStream { kInput, kOutput };
 
 // The command that starts the program with one standard handle missing; sets in `options`
