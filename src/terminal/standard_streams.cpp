@@ -194,9 +194,9 @@ runtime::InputEcho EchoOn(const StreamPolicy& policy) {
 void PassThroughProbe(Streams& streams, std::unique_ptr<runtime::ByteSource>& input) {
   if (input != nullptr)
     input = std::make_unique<ProbedTerminalSource>(std::move(input), streams.probe);
-  for (std::unique_ptr<runtime::ByteSink>* sink : {&streams.output, &streams.error}) {
-    if (*sink != nullptr)
-      *sink = std::make_unique<ProbedTerminalSink>(std::move(*sink), streams.probe);
+  if (streams.error != nullptr) {
+    streams.error = std::make_unique<ProbedTerminalSink>(std::move(streams.error), streams.probe,
+                                                         /*writes_probe=*/false);
   }
 }
 
@@ -229,6 +229,11 @@ Streams OpenStreams(const Request& request) {
     // when it first waits for more.
     if (streams.probe->Ask())
       streams.output_starts_inside_a_line = streams.probe->CursorInsideALine();
+    // Standard output, which the probe writes to as well, reports a failed write of the probe's.
+    if (streams.output != nullptr) {
+      streams.output = std::make_unique<ProbedTerminalSink>(std::move(streams.output),
+                                                            streams.probe, /*writes_probe=*/true);
+    }
     if (policy.probe.passes_streams) PassThroughProbe(streams, input);
   }
   streams.input = std::move(input);

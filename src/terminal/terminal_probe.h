@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,10 @@ class TerminalProbe {
   // The terminal's bytes as they come, and the end of its input.
   void Pass(std::string_view bytes) { owed_.Take(bytes, passed_); }
   void PassEnd() { owed_.Release(passed_); }
+
+  // The system's code of the first of the probe's own writes to standard output that failed,
+  // for standard output to report as its own; 0 while none has.
+  int32_t ScreenFailure() const { return asker_->ScreenFailure(); }
 
   // Whether the terminal is kept as the wait had it, for answers still owed.
   bool Owing() const { return owing_; }

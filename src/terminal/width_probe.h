@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,9 @@ class WidthProbe {
   virtual AnsweringTerminal& Owing() = 0;
   // Shows on the terminal what its echo would have shown of keys typed.
   virtual void Show(std::string_view shown) = 0;
+  // The system's code of the first of its writes to standard output (a question, an erase, keys
+  // shown) that failed; 0 while none has.
+  virtual int32_t ScreenFailure() const = 0;
   // Gives `keys` back to the terminal's input with its echo off, so that its next reader gets
   // them as typed and shows them itself; then, when the terminal is kept, puts its settings back
   // and lets the held signals act. Returns how many of the keys went back.

@@ -30,12 +30,6 @@ namespace {
 
 bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-// Writes through the sink of standard output, which waits while it cannot take more (a
-// descriptor handed over non-blocking, or output held by Ctrl+S) and finishes short writes.
-bool WriteAll(runtime::ByteSink& screen, std::string_view bytes) {
-  return bytes.empty() || screen.Write(bytes.data(), bytes.size()).error == 0;
-}
-
 // A signal that does something when it is let through; one that would be discarded (ignored,
 // or ignored by default) does not end the wait.
 bool Acts(int signal_number) {
@@ -196,7 +190,8 @@ class PosixWidthProbe : public WidthProbe {
   bool AsksInput() const override { return asks_input_; }
   bool GivesBack() const override { return gives_back_; }
   AnsweringTerminal& Owing() override { return terminal_; }
-  void Show(std::string_view shown) override { WriteAll(*screen_, shown); }
+  void Show(std::string_view shown) override { WriteAll(shown); }
+  int32_t ScreenFailure() const override { return screen_failure_; }
 
   std::optional<ProbeReply> TryNow(std::string_view request, AnswerReader answers,
                                    const AfterAnswers& after) override {
@@ -220,6 +215,16 @@ class PosixWidthProbe : public WidthProbe {
   }
 
  private:
+  // Writes through the sink of standard output, which waits while it cannot take more (a
+  // descriptor handed over non-blocking, or output held by Ctrl+S) and finishes short writes;
+  // the first failure is kept for the output to report.
+  bool WriteAll(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const int32_t error = screen_->Write(bytes.data(), bytes.size()).error;
+    if (screen_failure_ == 0) screen_failure_ = error;
+    return error == 0;
+  }
+
   std::optional<ProbeReply> Ask(std::string_view request, AnswerReader answers,
                                 const AfterAnswers& after) {
     termios settings{};
@@ -244,7 +249,7 @@ class PosixWidthProbe : public WidthProbe {
     reply.editing = EditingKeysOf(settings);
     winsize size{};
     if (ioctl(fd_, TIOCGWINSZ, &size) == 0) reply.columns = size.ws_col;
-    const bool sent = WriteAll(*screen_, request);
+    const bool sent = WriteAll(request);
     reply.asked_at = AnsweringTerminal::Clock::now();
     const bool readable =
         sent && AwaitAnswers(terminal_, reply.answers, reply.keys, /*to_the_bound=*/!reads_input_);
@@ -254,7 +259,7 @@ class PosixWidthProbe : public WidthProbe {
                   AnsweringTerminal::Clock::now() < reply.asked_at + kAnswerBound &&
                   !held_->SignalHeld();
     if (reply.owing) {
-      WriteAll(*screen_, after(reply.answers));
+      WriteAll(after(reply.answers));
       return reply;
     }
     if (!asks_input_) {
@@ -265,7 +270,7 @@ class PosixWidthProbe : public WidthProbe {
     }
     held_->Restore();
     // With the settings back, so that output held at the terminal holds nothing else.
-    if (sent) WriteAll(*screen_, after(reply.answers));
+    if (sent) WriteAll(after(reply.answers));
     return reply;
   }
 
@@ -301,6 +306,7 @@ class PosixWidthProbe : public WidthProbe {
   bool reads_input_;
   bool gives_back_;
   std::unique_ptr<runtime::ByteSink> screen_;  // standard output, never closed here
+  int32_t screen_failure_ = 0;
   // While the wait, and the answers owed after it: the signals and the settings held.
   std::unique_ptr<HeldTerminal> held_;
   Answering terminal_;

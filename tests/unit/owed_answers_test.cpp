@@ -4,6 +4,7 @@
 // that can refuse to give back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,7 @@ class Asker : public terminal::WidthProbe {
     bool asks_input = true;
     bool gives_back = true;
     size_t takes_back = SIZE_MAX;
+    int32_t screen_failure = 0;  // the system's code of its failed writes
   };
   // What a test reads of it after the probe took it over.
   struct Seen {
@@ -108,6 +110,7 @@ class Asker : public terminal::WidthProbe {
     EXPECT_TRUE(seen_.kept) << "shown while it is not kept";
     seen_.screen += std::string(shown);
   }
+  int32_t ScreenFailure() const override { return setup_.screen_failure; }
   size_t GiveBack(std::string_view keys) override {
     seen_.kept = false;
     seen_.given_back.emplace_back(keys);
@@ -328,7 +331,7 @@ TEST(OwingProbeTest, SignalWhileOwingActsBeforeTheNextWrite) {
                                          signalled ? std::optional(1500ms) : std::nullopt)});
     auto memory = std::make_unique<testing_support::MemorySink>();
     testing_support::MemorySink* written = memory.get();
-    terminal::ProbedTerminalSink sink(std::move(memory), run.probe);
+    terminal::ProbedTerminalSink sink(std::move(memory), run.probe, /*writes_probe=*/true);
     // The clock at the signal.
     std::string bytes;
     run.seen.late->Read(1500ms, bytes, nullptr);
@@ -358,6 +361,28 @@ TEST(OwingProbeTest, InputIsReadyWhileOwingForWhatTheProbeHolds) {
   EXPECT_FALSE(run.source.Ready()) << "the terminal's keys come through the probe";
   EXPECT_EQ(run.ReadOnce(), "6\n");
   EXPECT_TRUE(run.source.Ready());
+}
+
+// A write of the probe's own (its question, its erase, keys it showed) that failed is standard
+// output's failure, told when it closes if no write of its own told one before; standard error,
+// which the probe does not write to, closes as it is. A failure of the close itself comes first.
+TEST(OwingProbeTest, FailedWriteOfTheProbesIsStandardOutputsAtItsClose) {
+  struct Case {
+    int32_t probe_failure;
+    int32_t close_failure;
+    bool writes_probe;
+    int32_t told;
+  };
+  for (const Case& c : {Case{0, 0, true, 0}, Case{EIO, 0, true, EIO}, Case{EIO, 0, false, 0},
+                        Case{EIO, ENOSPC, true, ENOSPC}, Case{0, ENOSPC, false, ENOSPC}}) {
+    ProbedRun run({.replies = {{kPositions + kAttributes}}, .screen_failure = c.probe_failure});
+    auto memory = std::make_unique<testing_support::MemorySink>();
+    memory->FailClose(c.close_failure);
+    terminal::ProbedTerminalSink sink(std::move(memory), run.probe, c.writes_probe);
+    EXPECT_EQ(sink.Write("rows", 4).error, 0);
+    EXPECT_EQ(sink.Close(), c.told)
+        << c.probe_failure << " " << c.close_failure << " " << c.writes_probe;
+  }
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ class RepliesInTurn : public terminal::WidthProbe {
   bool GivesBack() const override { return true; }
   terminal::AnsweringTerminal& Owing() override { return silent_; }
   void Show(std::string_view) override {}
+  int32_t ScreenFailure() const override { return 0; }
   size_t GiveBack(std::string_view keys) override { return keys.size(); }
 
  private:
