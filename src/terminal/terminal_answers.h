@@ -62,6 +62,8 @@ class OwedAnswers {
   void SetUtf8Introducer(bool utf8_introducer) { reader_.SetUtf8Introducer(utf8_introducer); }
   // Whether the last answer a terminal sends, the device attributes, has come.
   bool AttributesSeen() const { return reader_.AttributesSeen(); }
+  // The cursor positions of the question that owes, those that came in time among them.
+  const std::vector<AnswerReader::Position>& Positions() const { return reader_.Positions(); }
   // Takes the terminal's bytes as they come; appends all but the answers owed to `input`.
   void Take(std::string_view bytes, std::string& input);
   // At the end of the terminal's input: what was held as the start of an answer was typed.

@@ -157,20 +157,16 @@ void TerminalProbe::TellSet(bool decodes_utf8) {
   wide_to_ask_ = false;
 }
 
-void TerminalProbe::Learn(ProbeReply& reply, const std::vector<Probed>& asked) {
-  const std::vector<Position>& positions = reply.answers.Positions();
-  // A first character that wrapped left the cursor at the start of its row.
-  if (!positions.empty()) {
-    cursor_inside_a_line_ = positions[0].column > 1 && !FirstWrapped(positions);
-  }
+bool TerminalProbe::Measure(const std::vector<Position>& positions,
+                            const std::vector<Probed>& asked, int columns, size_t from) {
   // Each character is measured between the positions before and after it. One that stood where
   // it could not show its width is a reason to ask again, once in a run: the prompt may end at
   // the margin too. No answer, or a position missing, is not.
   bool at_margin = false;
-  for (size_t i = 0; i < asked.size() && i + 1 < positions.size(); ++i) {
+  for (size_t i = from == 0 ? 0 : from - 1; i < asked.size() && i + 1 < positions.size(); ++i) {
     const Position& before = positions[i];
     const Position& after = positions[i + 1];
-    if (!FitsBeforeTheMargin(before, reply.columns)) {
+    if (!FitsBeforeTheMargin(before, columns)) {
       at_margin = true;
       // Until an answer tells, the terminal may read the UTF-8 of what is shown as controls.
       if (asked[i] == Probed::kSet) Show(set_->ascii);
@@ -186,6 +182,16 @@ void TerminalProbe::Learn(ProbeReply& reply, const std::vector<Probed>& asked) {
       for (RenderingSink* sink : sinks_) sink->SetWideWidth(MovedOne(before, after) ? 1 : 2);
     }
   }
+  return at_margin;
+}
+
+void TerminalProbe::Learn(ProbeReply& reply, const std::vector<Probed>& asked) {
+  const std::vector<Position>& positions = reply.answers.Positions();
+  // A first character that wrapped left the cursor at the start of its row.
+  if (!positions.empty()) {
+    cursor_inside_a_line_ = positions[0].column > 1 && !FirstWrapped(positions);
+  }
+  const bool at_margin = Measure(positions, asked, reply.columns, 0);
   const bool more = set_to_ask_ || glyph_to_ask_ || wide_to_ask_;
   to_ask_ = more && at_margin && !met_margin_;
   met_margin_ = met_margin_ || at_margin;
@@ -196,9 +202,25 @@ void TerminalProbe::Learn(ProbeReply& reply, const std::vector<Probed>& asked) {
   const int owed = static_cast<int>(positions_asked - std::min(positions.size(), positions_asked)) +
                    (reply.answers.AttributesSeen() ? 0 : 1);
   if (owed == 0) reply.answers.Release(reply.keys);
+  if (owed > 0) {
+    owed_question_ = asked;
+    owed_columns_ = reply.columns;
+    positions_in_time_ = positions.size();
+  }
   owed_.Add(owed, std::move(reply.answers));
   // Answers still owed to a question asked before the answer about the set may come
   // introduced as the terminal is now taken to introduce them.
+  owed_.SetUtf8Introducer(decodes_utf8_);
+}
+
+void TerminalProbe::LearnOwed() {
+  if (owed_question_.empty()) return;
+  const std::vector<Probed> asked = std::move(owed_question_);
+  owed_question_.clear();
+  const bool at_margin = Measure(owed_.Positions(), asked, owed_columns_, positions_in_time_);
+  const bool more = set_to_ask_ || glyph_to_ask_ || wide_to_ask_;
+  to_ask_ = more && (to_ask_ || (at_margin && !met_margin_) || SetLearntAlone(asked));
+  met_margin_ = met_margin_ || at_margin;
   owed_.SetUtf8Introducer(decodes_utf8_);
 }
 
@@ -239,6 +261,7 @@ void TerminalProbe::TakeOwed(std::string_view bytes, bool show) {
   if (bytes.empty()) return;
   std::string keys;
   owed_.Take(bytes, keys);
+  if (Answered()) LearnOwed();
   if (!AsksInput() || !show) {
     kept_ += keys;
     return;
@@ -291,6 +314,7 @@ void TerminalProbe::Settle(bool show) {
   asker_->Owing().Read(std::chrono::milliseconds(0), bytes, nullptr);
   TakeOwed(bytes, show);
   owing_ = false;
+  LearnOwed();
   std::string keys = std::move(kept_);
   kept_.clear();
   // The input's keys go back to the terminal, where canonical mode goes on editing the line the

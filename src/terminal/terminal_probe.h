@@ -84,7 +84,10 @@ class TerminalProbe {
   std::optional<runtime::ReadOutcome> Give(char* data, size_t capacity);
   bool Holds() const;
   // The terminal's bytes as they come, and the end of its input.
-  void Pass(std::string_view bytes) { owed_.Take(bytes, passed_); }
+  void Pass(std::string_view bytes) {
+    owed_.Take(bytes, passed_);
+    if (Answered()) LearnOwed();
+  }
   void PassEnd() { owed_.Release(passed_); }
 
   // The system's code of the first of the probe's own writes to standard output that failed,
@@ -117,6 +120,13 @@ class TerminalProbe {
   std::optional<ProbeReply> AskOnce(const std::vector<Probed>& asked);
   // Takes what the answers to one question tell, and owes those that have not come.
   void Learn(ProbeReply& reply, const std::vector<Probed>& asked);
+  // Takes what each character tells whose position after it is among `positions` from the
+  // `from`th on; whether one stood where it could not show its width.
+  bool Measure(const std::vector<AnswerReader::Position>& positions,
+               const std::vector<Probed>& asked, int columns, size_t from);
+  // Once the answers owed have come, or the bound has passed: takes what those that came tell,
+  // as if they had come in time.
+  void LearnOwed();
   // Whether the question asked "ä" alone and got an answer that told.
   bool SetLearntAlone(const std::vector<Probed>& asked) const;
   // Whether the terminal decodes UTF-8, as an answer told it.
@@ -148,6 +158,11 @@ class TerminalProbe {
   bool cursor_inside_a_line_ = false;
   bool decodes_utf8_;  // whether C2 9B introduces its answers
   OwedAnswers owed_;
+  // The question that owes answers, the terminal's width then, and how many positions came in
+  // time; nothing asked once what came is learnt.
+  std::vector<Probed> owed_question_;
+  int owed_columns_ = 0;
+  size_t positions_in_time_ = 0;
   // Typed during the probe, as canonical mode gives it: finished lines, the open one, the end.
   LineEditor editor_;
   bool open_shown_ = false;  // whether the open line stands on the screen, shown by the probe

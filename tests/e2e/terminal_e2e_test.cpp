@@ -476,11 +476,37 @@ TEST_F(ProbeTest, LateAnswerIsDropped) {
   EXPECT_EQ(ReadWaitingInput(child_.slave), "");
 }
 
+// Late answers tell what they would have told in time: the first prompt goes out before them,
+// in the locale's set, and what follows takes the widths they measure; an xterm started in the C
+// locale under a shell whose locale says UTF-8 is shown line art and "?" from then on, with no
+// byte of 0x80 or above.
+TEST_F(ProbeTest, LateAnswersTellWhatTheyWouldHaveInTime) {
+  const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
+  for (const bool decodes : {true, false}) {
+    SCOPED_TRACE(decodes ? "decodes UTF-8" : "shows each byte");
+    Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true});
+    AwaitProbe();
+    Expect(kProbeErased + kAsk);
+    TypeWhenRead(decodes ? ProbeAnswer(Answer::kWide) : EightBitAnswer());
+    Type(child_.master, "2\r");
+    const std::string drawn = Echoed("2\r") +
+                              (decodes ? WideRows(2) + kAsk : InLineArt(kRows2) + ascii_ask) +
+                              Echoed("1\r") + kRows1;
+    TypeWhenRead("1\r");
+    const std::string shown = ReadTerminalUntil(child_.master, drawn, 10s);
+    EXPECT_EQ(shown, drawn);
+    if (!decodes) EXPECT_FALSE(HasHighByte(shown));
+    EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
+    close(child_.master);
+    child_.master = -1;
+  }
+}
+
 // Answers in every form a terminal sends are answers: in 8-bit form (0x9B in place of ESC [),
 // from a terminal set to send 8-bit controls; with that introducer in UTF-8 (C2 9B), from one that
 // decodes UTF-8 as its locale says; device attributes however many a terminal reports. On time
-// they end the wait and tell the width, late they are dropped unseen;
-// never input.
+// they end the wait; late they are dropped unseen; either way they tell the width, and are never
+// input.
 TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
   struct Form {
     const char* name;
@@ -516,7 +542,7 @@ TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
         Expect(kProbeErased + kAsk);
         TypeWhenRead(form.positions);
         Type(child_.master, form.attributes + "2\r");
-        Expect(Echoed("2\r") + kShownRows2 + kAsk);
+        Expect(Echoed("2\r") + wide_rows2 + kAsk);
       } else {
         // A line typed amid them is the dialogue's, and stands after its prompt.
         Type(child_.master, form.positions + "2\r" + form.attributes);
@@ -524,7 +550,7 @@ TEST_F(ProbeTest, AnswersOfEveryFormAreNeverInput) {
         EXPECT_LT(Clock::now() - start, 900ms) << "the wait ends at the answers";
       }
       TypeWhenRead("1\r");
-      Expect(Echoed("1\r") + (late ? kRows1 : WideRows(1)));
+      Expect(Echoed("1\r") + WideRows(1));
       EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
       close(child_.master);
       child_.master = -1;

@@ -85,20 +85,18 @@ void PrintTo(const Scene& scene, std::ostream* os) { *os << Describe(scene); }
 
 // What the program draws with, as the rules for what a terminal is shown give it: glyphs where
 // the locale names UTF-8 and the terminal, when asked, answers that "ä" took one column (a UTF-8
-// terminal asked late is trusted); where the locale names no set, glyphs only once the terminal
-// has answered, in time, that it decodes UTF-8. Anything else gets ASCII line art and "?". The
-// dialogue's answers are in time when they come within the first second, before its first
-// prompt; a run with numbers waits for them up to 3 s before it draws, so that answers held
-// 1.3 s are in time there too.
+// locale is trusted until the answers have come); where the locale names no set, glyphs only
+// once the terminal has answered that it decodes UTF-8. Anything else gets ASCII line art and
+// "?". The dialogue's first prompt goes out a second after the question at the latest, before
+// answers held 1.3 s; what it writes after they have come takes them. A run with numbers waits
+// for them up to 3 s before it draws.
 enum class Shown { kGlyphs, kLineArt };
-enum class Run { kDialogue, kNumbers };
 
-Shown ShownBy(const Scene& scene, bool asked, Run run) {
-  const bool answers_in_time = scene.link == Link::kDirect || run == Run::kNumbers;
+Shown ShownBy(const Scene& scene, bool asked, bool answers_come) {
   if (LocaleNamesUtf8(scene)) {
-    return DecodesUtf8(scene) || !asked || !answers_in_time ? Shown::kGlyphs : Shown::kLineArt;
+    return DecodesUtf8(scene) || !asked || !answers_come ? Shown::kGlyphs : Shown::kLineArt;
   }
-  return DecodesUtf8(scene) && asked && answers_in_time ? Shown::kGlyphs : Shown::kLineArt;
+  return DecodesUtf8(scene) && asked && answers_come ? Shown::kGlyphs : Shown::kLineArt;
 }
 
 // The rows of readable text, without their line ends.
@@ -354,6 +352,9 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
           return RowsStartingWith(screen, ask_start) >= 1 || ShellIsBack(screen);
         },
         "the dialogue's first prompt");
+    // Over a slow link the first prompt shows before the answers have come; they come before
+    // the first key.
+    WaitForEveryAnswer();
     if (c.input == Input::kPastedAtPrompt) {
       session_->Paste("5\n1\n");
     } else {
@@ -371,16 +372,30 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
 
   // Lines typed ahead are read before the terminal is asked anything, and the program ends
   // before it waits for a key: it never asks.
-  const Shown rendering = ShownBy(c.scene, c.input != Input::kPastedWithCommand, Run::kDialogue);
-  const std::string ask = ShownAsk(rendering);
-  Screen expected = {kPrompt + "bracket", "", ask + " 5"};
+  const bool asked = c.input != Input::kPastedWithCommand;
+  const Shown first = ShownBy(c.scene, asked, c.scene.link == Link::kDirect);
+  const Shown rendering = ShownBy(c.scene, asked, /*answers_come=*/true);
+  Screen expected = {kPrompt + "bracket", "", ShownAsk(first) + " 5"};
   // The terminal echoes a pasted block at once, before the program draws: the "1" stands on
   // the row after the first answer, and again, written by the program, after its prompt.
   if (c.input == Input::kPastedAtPrompt) expected.push_back("1");
   Append(&expected, ShownRows(5, rendering));
-  Append(&expected, {"", ask + " 1"});
+  Append(&expected, {"", ShownAsk(rendering) + " 1"});
   Append(&expected, ShownRows(1, rendering));
   AppendMarker(&expected);
+  if (first == Shown::kGlyphs && !DecodesUtf8(c.scene)) {
+    // The first prompt went out in UTF-8 before the answers told that the terminal shows each
+    // byte: some of its bytes are controls there (0x85 a new line), and what that row shows is
+    // the terminal's. All from the first bracket on is compared.
+    const std::string first_row = ShownRows(5, rendering).front();
+    const auto drawn = std::find(shown.begin(), shown.end(), first_row);
+    ASSERT_NE(drawn, shown.end()) << "no bracket drawn in line art:\n" << ShowScreen(shown);
+    EXPECT_EQ(shown.front(), expected.front());
+    EXPECT_TRUE(drawn[-1].ends_with("] ? 5")) << ShowScreen(shown);
+    expected.erase(expected.begin(), expected.begin() + 3);
+    EXPECT_EQ(ShowScreen(Screen(drawn, shown.end())), ShowScreen(expected));
+    return;
+  }
   EXPECT_EQ(ShowScreen(shown), ShowScreen(expected));
 }
 
@@ -405,6 +420,9 @@ std::vector<DialogueCase> DialogueCases() {
   }
   cases.push_back(
       {{Terminal::kXterm, "C.UTF-8", "LANG=C.UTF-8", Link::kSlowAnswers}, Input::kTyped});
+  // The answers of an xterm started in the C locale come after the first prompt: what follows
+  // it is line art.
+  cases.push_back({{Terminal::kXterm, "C", "LANG=C.UTF-8", Link::kSlowAnswers}, Input::kTyped});
   return cases;
 }
 
@@ -422,7 +440,7 @@ TEST_P(NumbersTest, DrawsTheBracketAndLeavesTheShellClean) {
   Wait(ShellIsBack, "the shell's prompt after the bracket");
   const Screen shown = TypeMarker();
   Screen expected = {kPrompt + "bracket 3"};
-  Append(&expected, ShownRows(3, ShownBy(GetParam(), true, Run::kNumbers)));
+  Append(&expected, ShownRows(3, ShownBy(GetParam(), true, /*answers_come=*/true)));
   AppendMarker(&expected);
   EXPECT_EQ(ShowScreen(shown), ShowScreen(expected));
 }
@@ -468,7 +486,7 @@ TEST_P(TypedDuringTheWaitTest, KeysReachTheShell) {
   const Screen shown = Wait([](const Screen& screen) { return Prompts(screen) >= 3; },
                             "the marker run and the prompt after it");
   Screen expected = {kPrompt + "bracket 3"};
-  Append(&expected, ShownRows(3, ShownBy(GetParam(), true, Run::kNumbers)));
+  Append(&expected, ShownRows(3, ShownBy(GetParam(), true, /*answers_come=*/true)));
   AppendMarker(&expected);
   EXPECT_EQ(ShowScreen(shown), ShowScreen(expected));
 }

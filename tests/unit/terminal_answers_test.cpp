@@ -543,6 +543,58 @@ TEST(TerminalProbeTest, SetIsAskedBeforeTheGlyph) {
   for (const ProbeCase& c : cases) ExpectProbe(Locale::kNamesNoSet, c);
 }
 
+// Answers that come after the deadline tell what they would have told in time, once the last
+// of them has come: an xterm started in the C locale whose answers come late is shown line art
+// from then on, a late glyph's width is taken, and a terminal of no known set that answers late
+// that it decodes UTF-8 is asked the rest at the next question. The answers are dropped, the
+// keys typed amid them kept. Until the last has come nothing changes.
+TEST(TerminalProbeTest, LateAnswersTellWhatTheyWouldHaveInTime) {
+  struct Case {
+    const char* name;
+    Locale locale;
+    std::string in_time;
+    std::vector<std::string> late;  // in pieces, as the terminal's reads give them
+    std::string shown_before_the_last;
+    std::string shown;
+    bool asks_again = false;
+  };
+  const std::string c_locale = Answers({2, 1, 3});
+  const Case cases[] = {
+      {"xterm in the C locale", Locale::kNamesUtf8, "", {c_locale}, kUtf8Narrow, kLineArt},
+      {"xterm in the C locale, in pieces",
+       Locale::kNamesUtf8,
+       "[3;1R",
+       {"[3;3R[3;4R", "[3;7R", "[?62c"},
+       kUtf8Narrow,
+       kLineArt},
+      {"st in the C locale", Locale::kNamesUtf8, "", {Answers({1, 1, 1})}, kUtf8Narrow, kOneColumn},
+      {"UTF-8 xterm, glyphs wide, the set told in time",
+       Locale::kNamesUtf8,
+       "[3;1R[3;2R",
+       {"[3;4R[3;6R[?62c"},
+       kUtf8Narrow,
+       kUtf8Wide},
+      {"its set, glyphs wide", Locale::kNamesItsSet, "", {Answers({2, 2})}, kUtf8Narrow, kUtf8Wide},
+      {"no set, UTF-8", Locale::kNamesNoSet, "", {Answers({1})}, kLineArt, kUtf8Narrow, true},
+      {"no set, 8-bit", Locale::kNamesNoSet, "", {Answers({2})}, kLineArt, kLineArt},
+  };
+  for (const Case& c : cases) {
+    // The next question, if one is asked, is answered in time.
+    ProbedScreen probed(c.locale, {{c.in_time}, {Answers({1, 2})}});
+    ASSERT_TRUE(probed.probe->Ask()) << c.name;
+    for (size_t i = 0; i < c.late.size(); ++i) {
+      if (i + 1 == c.late.size()) {
+        EXPECT_EQ(probed.Shown(), c.shown_before_the_last) << c.name;
+      }
+      probed.probe->Pass("k" + c.late[i]);
+    }
+    EXPECT_EQ(probed.Shown(), c.shown) << c.name;
+    EXPECT_EQ(probed.Typed(), std::string(c.late.size(), 'k')) << c.name;
+    EXPECT_EQ(probed.probe->Ask(), c.asks_again) << c.name;
+    EXPECT_EQ(probed.requests.size(), c.asks_again ? 2U : 1U) << c.name;
+  }
+}
+
 // Answers owed once a terminal has answered that it decodes UTF-8 may come introduced by C2 9B:
 // those to the rest of the characters, and the last to "ä" when its two positions came in time.
 // They are dropped, and what is typed around them kept.
