@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Types into a real interactive bash with bash-completion loaded and bracket's completion, and
-checks what bash completes and lists: the options (every long option the help names), the values
-of --ambiguous-width and --line-end, set names after --charset= and after --charset as a word of
-its own.
+checks what bash completes and lists: the options (every option the help names, long and short),
+the values of --ambiguous-width and --line-end, set names after --charset= and after --charset as
+a word of its own.
 Waits for what bash shows, with a deadline; exits 77 (skipped) where bash-completion is missing.
 Usage: check_bash_completion.py PROGRAM COMPLETION_FILE"""
 import os
 import re
 import sys
 
-from completion_support import PROMPT, Shell, long_options
+from completion_support import PROMPT, Shell, lists, long_options, short_options
 
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 
@@ -51,6 +51,12 @@ def main():
     for option in long_options(program):
         if option not in listed:
             sys.exit(f"the help names {option}, which the completion does not list: {listed!r}")
+    # After "-" the short options too, as zsh and fish offer them.
+    listed = shell.complete("bracket -\t", r"\n[\s\S]*" + re.escape(PROMPT))
+    for option in short_options(program) + long_options(program):
+        if not lists(listed, option):
+            sys.exit(f"the help names {option}, which the completion does not list after "
+                     f"'-': {listed!r}")
     shell.exit()
     print("bash completes bracket's options and their values")
     return 0

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Installs the build tree into a new prefix and asks a real fish, which finds the completion
 through XDG_DATA_DIRS as the README says, what it completes (`complete -C`): the options (every
-long option the help names), the values of --ambiguous-width and --line-end, and after --charset
-the names of the table of sets and "locale", in any case; nothing after "--" or for a set the
-program refuses. Exits 77 (skipped) where fish is missing.
+option the help names, long and short), the values of --ambiguous-width and --line-end, and
+after --charset the names of the table of sets and "locale", in any case; nothing after "--" or
+for a set the program refuses. Exits 77 (skipped) where fish is missing.
 Usage: check_fish_completion.py PROGRAM BUILD_DIR"""
 import os
 import shutil
@@ -11,7 +11,7 @@ import subprocess
 import sys
 import tempfile
 
-from completion_support import install, long_options
+from completion_support import install, long_options, short_options
 
 
 def main():
@@ -65,6 +65,11 @@ def main():
         for option in long_options(program):
             if option.rstrip("=") not in listed:
                 sys.exit(f"the help names {option}, which the completion does not list: {listed!r}")
+        listed = completions("bracket -")
+        for option in short_options(program):
+            if option not in listed:
+                sys.exit(f"the help names {option}, which the completion does not list after "
+                         f"'-': {listed!r}")
     print("fish completes bracket's options and their values")
     return 0
 

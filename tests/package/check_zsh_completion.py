@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Installs the build tree into a new prefix, starts a real interactive zsh on a pseudo-terminal
 with that prefix's site-functions in fpath and compinit run, as the README says, and checks what
-Tab completes and lists: the options (every long option the help names), the values of
---ambiguous-width and --line-end, and after --charset the names of the table of sets and
+Tab completes and lists: the options (every option the help names, long and short), the values
+of --ambiguous-width and --line-end, and after --charset the names of the table of sets and
 "locale", in any case; nothing after "--" or for a set the program refuses.
 Waits for what zsh shows, with a deadline; exits 77 (skipped) where zsh is missing.
 Usage: check_zsh_completion.py PROGRAM BUILD_DIR"""
@@ -12,7 +12,7 @@ import shutil
 import sys
 import tempfile
 
-from completion_support import PROMPT, Shell, install, long_options
+from completion_support import PROMPT, Shell, install, lists, long_options, short_options
 
 
 def main():
@@ -56,6 +56,11 @@ def main():
             if option.rstrip("=") not in listed:
                 sys.exit(f"the help names {option}, which the completion does not list: "
                          f"{listed!r}")
+        listed = shell.complete("bracket -\t", r"\n[\s\S]*" + re.escape(PROMPT))
+        for option in short_options(program):
+            if not lists(listed, option):
+                sys.exit(f"the help names {option}, which the completion does not list after "
+                         f"'-': {listed!r}")
         shell.exit()
     print("zsh completes bracket's options and their values")
     return 0

@@ -58,12 +58,26 @@ class Shell:
         os.waitpid(self.pid, 0)
 
 
+def help_text(program):
+    return subprocess.run([program, "--help"], capture_output=True, text=True,
+                          check=True).stdout
+
+
 def long_options(program):
     """The long options that the program's --help names, each with its "=" where it takes a
     value."""
-    help_text = subprocess.run([program, "--help"], capture_output=True, text=True,
-                               check=True).stdout
-    return sorted(set(re.findall(r"(?<![\w-])(--[a-z][a-z-]+=?)", help_text)))
+    return sorted(set(re.findall(r"(?<![\w-])(--[a-z][a-z-]+=?)", help_text(program))))
+
+
+def short_options(program):
+    """The short options that the program's --help names, such as "-h"."""
+    return sorted(set(re.findall(r"(?<![\w-])(-[A-Za-z])(?![\w-])", help_text(program))))
+
+
+def lists(shown, option):
+    """Whether `option` stands in `shown` as a word of its own, and not as the start of a longer
+    one ("-h" in "--help" is not "-h")."""
+    return re.search(r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", shown) is not None
 
 
 def install(build_dir, prefix):
