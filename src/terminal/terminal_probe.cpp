@@ -318,10 +318,11 @@ void TerminalProbe::Settle(bool show) {
   std::string keys = std::move(kept_);
   kept_.clear();
   // The input's keys go back to the terminal, where canonical mode goes on editing the line the
-  // probe has shown; but not where that is known to fail, nor while the glyph is to be asked
+  // probe has shown; but not where that is known to fail, nor where the glyph will be asked
   // again, which would take that line out of canonical mode once more: the input then reads them
-  // from the probe.
-  const bool returned = AsksInput() && asker_->GivesBack() && !to_ask_;
+  // from the probe. Nothing is asked while an answer is still owed past the bound.
+  const bool asks_again = to_ask_ && owed_.Count() == 0;
+  const bool returned = AsksInput() && asker_->GivesBack() && !asks_again;
   if (AsksInput() && !returned) {
     editor_.Take(keys);
     keys.clear();

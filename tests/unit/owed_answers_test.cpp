@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/code_page_converter.h"
 #include "memory_stream.h"
 #include "terminal/probed_terminal_sink.h"
 #include "terminal/probed_terminal_source.h"
@@ -134,10 +135,11 @@ class Input : public testing_support::MemorySource {
 
 // A run over those doubles: the probe asked as the streams open it, and the input through it.
 struct ProbedRun {
-  explicit ProbedRun(Asker::Setup setup, std::string input_bytes = "")
+  explicit ProbedRun(Asker::Setup setup, std::string input_bytes = "",
+                     std::optional<terminal::SetQuestion> set = std::nullopt)
       : probe(std::make_shared<terminal::TerminalProbe>(
             std::make_unique<Asker>(std::move(setup), seen), terminal::ProbeCharacters{"+", ""},
-            std::vector<terminal::RenderingSink*>{})),
+            std::vector<terminal::RenderingSink*>{}, std::move(set))),
         source(Owned(std::move(input_bytes)), probe) {
     EXPECT_TRUE(probe->Ask());
   }
@@ -236,6 +238,40 @@ TEST(OwingProbeTest, LineOpenStaysTheInputsWhereItCannotGoBack) {
                   "6\n");
     EXPECT_EQ(run.Reads(3), (std::vector<std::string>{"~1", "6\n", "$"})) << c.name;
     EXPECT_EQ(run.seen.asked, c.asked) << c.name;
+    EXPECT_FALSE(run.seen.kept) << c.name;
+  }
+}
+
+// A question that would be asked again is never asked while an answer is owed: where the device
+// attributes do not come within the bound, the line still open goes back to the terminal, whose
+// canonical mode goes on editing it, as where nothing is to be asked.
+TEST(OwingProbeTest, LineOpenGoesBackWhereNoQuestionCanFollow) {
+  struct Case {
+    const char* name;
+    std::vector<Asker::Reply> replies;  // the second, were it asked again
+    std::string late_positions;
+    bool asks_set;
+  };
+  const Case cases[] = {
+      {"glyph at the margin",
+       {{"\x1b[1;9R\x1b[1;10R", true, 10}, {kPositions + kAttributes}},
+       "",
+       false},
+      // The late positions tell that the terminal decodes UTF-8, the glyph still to be asked.
+      {"set learnt late", {{"", true}, {kPositions + kAttributes}}, kPositions, true},
+  };
+  for (const Case& c : cases) {
+    std::optional<terminal::SetQuestion> set;
+    if (c.asks_set) {
+      set = terminal::SetQuestion{false, charset::OpenConverter("UTF-8"),
+                                  charset::OpenConverter("ASCII")};
+    }
+    ProbedRun run(
+        {.replies = c.replies, .late = TimedTerminal({{1300ms, c.late_positions}, {1500ms, "12"}})},
+        "3\n", std::move(set));
+    EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"3\n", "$"})) << c.name;
+    EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"12"})) << c.name;
+    EXPECT_EQ(run.seen.asked, 1) << c.name;
     EXPECT_FALSE(run.seen.kept) << c.name;
   }
 }
