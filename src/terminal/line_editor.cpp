@@ -97,8 +97,8 @@ void LineEditor::Erase(int key, std::string* shown) {
   }
 }
 
-void LineEditor::EndLine(std::string_view end) {
-  lines_.push_back({open_ + std::string(end), open_keys_});
+void LineEditor::EndLine(std::string_view end, bool shown) {
+  lines_.push_back({open_ + std::string(end), open_keys_, shown});
   open_.clear();
   open_keys_.clear();
 }
@@ -136,18 +136,18 @@ void LineEditor::TakeKey(char byte, std::string* shown) {
     }
   } else if (byte == '\n') {
     if (shown != nullptr && (keys_.echo.keys || keys_.echo.line_end)) *shown += '\n';
-    EndLine("\n");
+    EndLine("\n", shown != nullptr);
   } else if (key == keys_.end_of_file) {
     if (open_.empty()) {
       ended_ = true;
       end_keys_ = std::move(open_keys_);
       open_keys_.clear();
     } else {
-      EndLine("");
+      EndLine("", shown != nullptr);
     }
   } else if (key == keys_.end_of_line || key == keys_.end_of_line2) {
     if (echoes) Show(byte, shown);
-    EndLine(std::string_view(&byte, 1));
+    EndLine(std::string_view(&byte, 1), shown != nullptr);
   } else {
     open_ += byte;
     if (echoes) Show(byte, shown);
@@ -157,7 +157,12 @@ void LineEditor::TakeKey(char byte, std::string* shown) {
 void LineEditor::Take(std::string_view keys, std::string* shown) {
   for (const char byte : keys) TakeKey(byte, shown);
   // Out of canonical mode what came is there to be read at once.
-  if (!keys_.canonical && !open_.empty()) EndLine("");
+  if (!keys_.canonical && !open_.empty()) EndLine("", shown != nullptr);
+}
+
+void LineEditor::TakeShowingUpToALine(std::string_view keys, std::string& shown) {
+  for (const char byte : keys) TakeKey(byte, lines_.empty() ? &shown : nullptr);
+  if (!keys_.canonical && !open_.empty()) EndLine("", lines_.empty());
 }
 
 std::string LineEditor::Finished() const {

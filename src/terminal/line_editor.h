@@ -45,10 +45,15 @@ class LineEditor {
   // Takes keys as they were typed; appends to `shown`, when given, what the terminal's echo
   // would have shown of them.
   void Take(std::string_view keys, std::string* shown = nullptr);
+  // As Take, showing the keys only while no finished line waits to be taken: those after it are
+  // shown when the program reads them, after the prompt that the waiting line's answer ends with.
+  void TakeShowingUpToALine(std::string_view keys, std::string& shown);
 
   // The lines ended and not taken, each with its line end (a line ended by VEOF has none).
   bool HasLine() const { return !lines_.empty(); }
   const std::string& FirstLine() const { return lines_.front().text; }
+  // Whether the first line was shown as it was typed, its end included.
+  bool FirstShown() const { return lines_.front().shown; }
   void TakeLine() { lines_.pop_front(); }
   std::string Finished() const;  // all of them, joined
   const std::string& Open() const { return open_; }
@@ -69,9 +74,10 @@ class LineEditor {
   struct Line {
     std::string text;
     std::string keys;  // as typed
+    bool shown = false;
   };
   void TakeKey(char byte, std::string* shown);
-  void EndLine(std::string_view end);
+  void EndLine(std::string_view end, bool shown);
   // Erases back for VERASE, VKILL or VWERASE, showing it as the echo does.
   void Erase(int key, std::string* shown);
   bool ErasesWordAt(char byte, bool& in_word) const;

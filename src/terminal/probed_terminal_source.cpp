@@ -19,7 +19,7 @@ bool ProbedTerminalSource::Ready() {
 
 runtime::ReadOutcome ProbedTerminalSource::Read(char* data, size_t capacity) {
   for (;;) {
-    if (from_terminal_) {
+    if (from_terminal_ && !probe_->DefersInput()) {
       if (std::optional<runtime::ReadOutcome> held = probe_->Give(data, capacity)) return *held;
     }
     if (ended_) return {0, std::exchange(end_error_, 0)};

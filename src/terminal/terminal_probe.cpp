@@ -257,6 +257,11 @@ bool TerminalProbe::Ask() {
 
 bool TerminalProbe::Answered() const { return owed_.Count() == 0 || owed_.AttributesSeen(); }
 
+bool TerminalProbe::DefersInput() const {
+  return owing_ && utf8_shown_ && set_to_ask_ &&
+         std::ranges::find(owed_question_, Probed::kSet) != owed_question_.end();
+}
+
 void TerminalProbe::TakeOwed(std::string_view bytes, bool show) {
   if (bytes.empty()) return;
   std::string keys;
@@ -267,14 +272,17 @@ void TerminalProbe::TakeOwed(std::string_view bytes, bool show) {
     return;
   }
   std::string shown;
-  editor_.Take(keys, &shown);
+  editor_.TakeShowingUpToALine(keys, shown);
+  // The open line after a line that waits is all unseen.
+  if (editor_.HasLine()) open_shown_ = false;
   asker_->Show(shown);
 }
 
 bool TerminalProbe::AwaitWhileOwing() {
   AnsweringTerminal& terminal = asker_->Owing();
-  // The line typed during the wait, which the terminal did not show, stands after the prompt.
-  if (AsksInput() && !open_shown_) {
+  // The line typed during the wait, which the terminal did not show, stands after the prompt,
+  // unless lines typed before it wait to be read (when the input is deferred).
+  if (AsksInput() && !open_shown_ && !editor_.HasLine()) {
     asker_->Show(editor_.ShownOpen());
     open_shown_ = true;
   }
@@ -284,17 +292,24 @@ bool TerminalProbe::AwaitWhileOwing() {
       Settle(/*show=*/false);
       return false;
     }
-    std::string bytes;
-    const OwedWait waited = AwaitOwed(terminal, bound_, !AsksInput(), bytes);
-    TakeOwed(bytes, /*show=*/true);
-    // Nothing was held when the read began: a line there now was typed after its prompt.
-    fresh_line_ = AsksInput() && editor_.HasLine();
+    const bool defers = DefersInput();
+    OwedWait waited = OwedWait::kRead;
+    if (!Answered()) {
+      std::string bytes;
+      waited = AwaitOwed(terminal, bound_, !AsksInput() && !defers, bytes);
+      TakeOwed(bytes, /*show=*/true);
+    }
     if (Answered() || waited == OwedWait::kOver) {
+      // Lines that wait are read first, from the probe; the terminal is let go once none does.
+      if (editor_.HasLine()) {
+        LearnOwed();
+        return false;
+      }
       Settle(/*show=*/true);
       return false;
     }
     if (waited == OwedWait::kInput) return true;
-    if (fresh_line_ || editor_.Ended()) return false;
+    if (!defers && (editor_.HasLine() || editor_.Ended())) return false;
   }
 }
 
@@ -373,7 +388,7 @@ std::optional<runtime::ReadOutcome> TerminalProbe::Give(char* data, size_t capac
   if (!giving_.empty()) return give(giving_, giving_as_);
   if (editor_.HasLine()) {
     runtime::ReadOutcome as{0, 0};
-    if (std::exchange(fresh_line_, false)) {
+    if (editor_.FirstShown()) {
       as.shown = true;
     } else {
       as.unseen = true;

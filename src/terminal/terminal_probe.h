@@ -96,6 +96,12 @@ class TerminalProbe {
 
   // Whether the terminal is kept as the wait had it, for answers still owed.
   bool Owing() const { return owing_; }
+  // Whether the input is not given yet: the terminal is shown UTF-8 on its locale's word, and
+  // the answer that tells whether it decodes it is owed. What the dialogue draws from the input
+  // would reach a terminal that shows each byte as 0x80-0x9F controls (an xterm answers 0x9A, in
+  // the UTF-8 of "：", with its attributes, into the input), so the input waits for that answer,
+  // up to the bound; the first prompt, written before, has gone out.
+  bool DefersInput() const;
   // While owing, for a read of the input with nothing held: reads the terminal until a line or
   // the end is there to give, nothing is owed any more, or the program's input elsewhere has
   // something to be read (then true).
@@ -166,7 +172,6 @@ class TerminalProbe {
   // Typed during the probe, as canonical mode gives it: finished lines, the open one, the end.
   LineEditor editor_;
   bool open_shown_ = false;  // whether the open line stands on the screen, shown by the probe
-  bool fresh_line_ = false;  // whether the first line was finished in the read under way
   std::string giving_;       // the rest of a line given in part
   runtime::ReadOutcome giving_as_{0, 0};
   std::string passed_;  // the terminal's bytes since, for the input

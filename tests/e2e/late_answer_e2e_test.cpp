@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "bracket_rows.h"
+#include "cp932.h"
 #include "expected_rows.h"
 #include "platform.h"
 #include "process.h"
@@ -132,15 +134,55 @@ TEST_F(LateAnswerTest, DialogueTakesThemUnseen) {
   ExpectLeft("");
 }
 
+// A terminal shown UTF-8 on its locale's word may show each byte instead, as controls: the first
+// prompt goes out after the first second, but a line typed is read, and drawn, only once the
+// answers have told how the terminal decodes (or the bound has passed), so that nothing drawn
+// before reaches a terminal that would answer some of it into the input. Keys typed meanwhile
+// wait unseen behind the line, and what the dialogue does not read goes back to the terminal
+// for its next reader; so does what is typed while the end waits for the answers.
+TEST_F(LateAnswerTest, LineTypedBeforeTheAnswersIsReadOnceTheyHaveCome) {
+  SKIP_UNLESS_KEYS_GO_BACK();
+  for (const bool decodes : {true, false}) {
+    SCOPED_TRACE(decodes ? "decodes UTF-8" : "shows each byte");
+    Start();
+    Type(child_.master, "2\r1\r");
+    Expect(kProbeErased + kAsk);
+    Type(child_.master, "pwd\rcd");
+    std::this_thread::sleep_until(asked_ + kLate);
+    Type(child_.master, decodes ? ProbeAnswer(Answer::kNarrow) : EightBitAnswer());
+    const std::string drawn =
+        "2\r\n" +
+        (decodes ? NarrowRows(2) + kAsk : InLineArt(kRows2) + QuestionMarks(Cp932(kAsk))) +
+        "1\r\n" + kRows1;
+    const std::string shown = ReadTerminalUntil(child_.master, drawn, 10s);
+    EXPECT_EQ(shown, drawn);
+    if (!decodes) {
+      EXPECT_FALSE(HasHighByte(shown));
+    }
+    ExpectEnd(0);
+    ExpectLeft("pwd\n", "cd");
+    close(child_.master);
+    close(child_.slave);
+    child_ = TerminalChild{};
+  }
+}
+
 // A dialogue that ends before the answers come waits for them before it ends, so that they are
-// left for nobody; keys typed meanwhile go back to the terminal for its next reader.
+// left for nobody; keys typed meanwhile go back to the terminal for its next reader. Where the
+// terminal is shown UTF-8 on its locale's word, the dialogue reads its line only once they
+// have come (above); a locale that names no set shows it ASCII until then, and reads at once.
 TEST_F(LateAnswerTest, DialogueEndingFirstWaitsForThem) {
   SKIP_UNLESS_KEYS_GO_BACK();
-  Start();
+  child_ = StartOnTerminal(
+      TestPlatform().command,
+      TerminalSetup{.environment = {"LANG=C", "TERM=xterm"}, .echo = true, .keep_slave = true});
+  Expect(SetRequest());
+  asked_ = Clock::now();
   Type(child_.master, "1\r");
-  Expect(kProbeErased + kAsk + "1\r\n" + kRows1);
+  Expect(kProbeErased + QuestionMarks(Cp932(kAsk)) + "1\r\n" + kRows1);
   Type(child_.master, "pwd\rcd");
-  AnswerLate();
+  std::this_thread::sleep_until(asked_ + kLate);
+  Type(child_.master, SetAnswer(1));
   ExpectEnd(0);
   ExpectLeft("pwd\n", "cd");
 }
@@ -201,8 +243,9 @@ TEST_F(LateAnswerTest, KeysTypedDuringAPipedDialogueGoBack) {
   SKIP_UNLESS_KEYS_GO_BACK();
   Start(InShell("printf '3\\n1\\n' | exec \"$0\""));
   Type(child_.master, "ls\r");
-  Expect(kProbeErased + kAsk + "3\r\n" + NarrowRows(3) + kAsk + "1\r\n" + kRows1);
+  Expect(kProbeErased + kAsk);
   AnswerLate();
+  Expect("3\r\n" + NarrowRows(3) + kAsk + "1\r\n" + kRows1);
   ExpectEnd(0);
   ExpectLeft("ls\n");
 }
@@ -216,8 +259,9 @@ TEST_F(LateAnswerTest, DialogueTypedAheadLeavesTheRestForTheShell) {
     Start();
     Type(child_.master, "5\r1\recho LEFT:\r");
     if (!late) Type(child_.master, ProbeAnswer(Answer::kNarrow));
-    Expect(kProbeErased + kAsk + "5\r\n" + NarrowRows(5) + kAsk + "1\r\n" + kRows1);
+    Expect(kProbeErased + kAsk);
     if (late) AnswerLate();
+    Expect("5\r\n" + NarrowRows(5) + kAsk + "1\r\n" + kRows1);
     ExpectEnd(0);
     ExpectLeft("echo LEFT:\n");
     close(child_.master);
@@ -245,8 +289,8 @@ TEST_F(LateAnswerTest, LinePartlyTypedWhenTheAnswersComeStaysEditable) {
   ExpectLeft("");
 }
 
-// Ctrl+D at the start of a line while answers are owed ends the dialogue; the keys typed after
-// it go back to the terminal once the answers are in.
+// Ctrl+D at the start of a line while answers are owed ends the dialogue, once they have told
+// how the terminal decodes; the keys typed after it go back to the terminal.
 TEST_F(LateAnswerTest, CtrlDWhileOwedEndsTheDialogue) {
   SKIP_UNLESS_KEYS_GO_BACK();
   Start();
@@ -254,8 +298,8 @@ TEST_F(LateAnswerTest, CtrlDWhileOwedEndsTheDialogue) {
   TypeWhenRead(
       "\x04"
       "ls\r");
-  Expect("\r\n");
   AnswerLate();
+  Expect("\r\n");
   ExpectEnd(0);
   ExpectLeft("ls\n");
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "bracket_rows.h"
@@ -83,6 +84,25 @@ std::string GlyphRequest() { return Question({kProbeGlyph, kWideProbe}); }
 
 std::string GlyphAnswer(Answer answer) {
   return answer == Answer::kNone ? "" : Answers(GlyphMoves(answer));
+}
+
+std::string QuestionMarks(const std::string& cp932) {
+  std::string shown;
+  for (size_t i = 0; i < cp932.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cp932[i]);
+    if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
+      shown += "??";
+      ++i;
+    } else {
+      shown += cp932[i];
+    }
+  }
+  return shown;
+}
+
+bool HasHighByte(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
 void Type(int master, const std::string& bytes) {

@@ -47,6 +47,12 @@ std::string SetAnswer(int columns);
 std::string GlyphRequest();
 std::string GlyphAnswer(Answer answer);
 
+// Code page 932 text as a terminal of a set without any of its two-byte characters shows it:
+// "??" for each.
+std::string QuestionMarks(const std::string& cp932);
+// Whether a byte of 0x80 or above stands in the bytes.
+bool HasHighByte(const std::string& bytes);
+
 // Writes keys to the terminal's master side.
 void Type(int master, const std::string& bytes);
 

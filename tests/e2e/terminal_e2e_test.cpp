@@ -24,27 +24,6 @@ using namespace testing_support;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Code page 932 text as a terminal of a set without any of its two-byte characters shows it.
-std::string QuestionMarks(const std::string& cp932) {
-  std::string shown;
-  for (size_t i = 0; i < cp932.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(cp932[i]);
-    if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
-      shown += "??";
-      ++i;
-    } else {
-      shown += cp932[i];
-    }
-  }
-  return shown;
-}
-
-// Whether a byte of 0x80 or above stands in the bytes.
-bool HasHighByte(const std::string& bytes) {
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
-}
-
 // The prompt on a terminal that shows every character one column wide: each wide character is
 // followed by a space.
 const std::string kOneColumnAsk = "\r\nn [1 を 入 れ る と 終 わ り ] ? ";
@@ -495,7 +474,9 @@ TEST_F(ProbeTest, LateAnswersTellWhatTheyWouldHaveInTime) {
     TypeWhenRead("1\r");
     const std::string shown = ReadTerminalUntil(child_.master, drawn, 10s);
     EXPECT_EQ(shown, drawn);
-    if (!decodes) EXPECT_FALSE(HasHighByte(shown));
+    if (!decodes) {
+      EXPECT_FALSE(HasHighByte(shown));
+    }
     EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
     close(child_.master);
     child_.master = -1;

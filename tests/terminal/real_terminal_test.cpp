@@ -311,9 +311,10 @@ class RealTerminalTest : public testing::Test {
 
 // How the dialogue's numbers reach it.
 enum class Input {
-  kTyped,              // key by key, each after the screen shows its prompt
-  kPastedAtPrompt,     // "5" and "1" as one paste once the first prompt shows
-  kPastedWithCommand,  // the command, "5" and "1" as one paste at bash's prompt
+  kTyped,               // key by key, each after the screen shows its prompt
+  kPastedAtPrompt,      // "5" and "1" as one paste once the first prompt shows
+  kPastedWithCommand,   // the command, "5" and "1" as one paste at bash's prompt
+  kTypedDuringTheWait,  // "5" and "1" key by key once the program has asked, before its prompt
 };
 
 struct DialogueCase {
@@ -322,9 +323,10 @@ struct DialogueCase {
 };
 
 const char* InputName(Input input) {
-  return input == Input::kTyped            ? "Typed"
-         : input == Input::kPastedAtPrompt ? "PastedAtPrompt"
-                                           : "PastedWithCommand";
+  return input == Input::kTyped                ? "Typed"
+         : input == Input::kPastedAtPrompt     ? "PastedAtPrompt"
+         : input == Input::kTypedDuringTheWait ? "TypedDuringTheWait"
+                                               : "PastedWithCommand";
 }
 
 void PrintTo(const DialogueCase& c, std::ostream* os) {
@@ -345,6 +347,14 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
   const std::string ask_start = "n [1 ";
   if (c.input == Input::kPastedWithCommand) {
     session_->Paste("bracket\n5\n1\n");
+  } else if (c.input == Input::kTypedDuringTheWait) {
+    session_->Type("bracket\r");
+    const Clock::time_point deadline = Clock::now() + kDeadline;
+    while (LinkEvents("asked") == 0 && Clock::now() < deadline) usleep(5000);
+    ASSERT_GT(LinkEvents("asked"), 0) << "the program asked the terminal nothing";
+    // The answers are held 1.3 s from the question: the keys come well within the wait, read
+    // by the dialogue as the prompts show, and drawn once the answers have come.
+    session_->Type("5\r1\r");
   } else {
     session_->Type("bracket\r");
     Wait(
@@ -421,8 +431,12 @@ std::vector<DialogueCase> DialogueCases() {
   cases.push_back(
       {{Terminal::kXterm, "C.UTF-8", "LANG=C.UTF-8", Link::kSlowAnswers}, Input::kTyped});
   // The answers of an xterm started in the C locale come after the first prompt: what follows
-  // it is line art.
-  cases.push_back({{Terminal::kXterm, "C", "LANG=C.UTF-8", Link::kSlowAnswers}, Input::kTyped});
+  // it is line art, also where the numbers were typed before it.
+  for (const Input input : {Input::kTyped, Input::kTypedDuringTheWait}) {
+    cases.push_back({{Terminal::kXterm, "C", "LANG=C.UTF-8", Link::kSlowAnswers}, input});
+  }
+  cases.push_back({{Terminal::kTmux, "C.UTF-8", "LANG=C.UTF-8", Link::kSlowAnswers},
+                   Input::kTypedDuringTheWait});
   return cases;
 }
 

@@ -276,6 +276,49 @@ TEST(OwingProbeTest, LineOpenGoesBackWhereNoQuestionCanFollow) {
   }
 }
 
+// Keys shown while answers are owed stop at the end of a line: the keys after it, unseen, are
+// shown when the line after its prompt reads them, so that a paste of two lines shows each once.
+TEST(OwingProbeTest, KeysAfterALineThatWaitsAreShownWhenRead) {
+  ProbedRun run({.replies = {{"", true}},
+                 .late = TimedTerminal({{1200ms, "6\n1\n"}, {1300ms, kPositions + kAttributes}})},
+                "");
+  EXPECT_EQ(run.Reads(3), (std::vector<std::string>{"~6\n", "?1\n", "$"}));
+  EXPECT_EQ(run.seen.screen, kQuestion + kErased + "6\n");
+}
+
+// A terminal shown UTF-8 on its locale's word may show each byte instead, 0x80-0x9F as controls,
+// some of which it answers: the input, whether the terminal's or a pipe's, waits for the answer
+// that tells (here that it decodes UTF-8), so that nothing drawn from it comes before. Keys typed
+// meanwhile wait unseen behind the lines typed before, as those do.
+TEST(OwingProbeTest, InputWaitsForTheAnswerAboutTheSet) {
+  const auto set = [] {
+    return terminal::SetQuestion{true, charset::OpenConverter("UTF-8"),
+                                 charset::OpenConverter("ASCII")};
+  };
+  const std::string answers = "\x1b[3;1R\x1b[3;2R\x1b[3;3R" + kAttributes;
+  {
+    ProbedRun run(
+        {.replies = {{"5\n", true}}, .late = TimedTerminal({{1200ms, "1\n2"}, {1300ms, answers}})},
+        "", set());
+    EXPECT_EQ(run.ReadOnce(), "?5\n");
+    EXPECT_EQ(run.seen.late->Elapsed(), 1300ms) << "read before the answer";
+    EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"?1\n", "$"}));
+    EXPECT_EQ(run.seen.screen,
+              "\x1b"
+              "7\x1b[6n\xC3\xA4\x1b[6n+\x1b[6n\x1b[c" +
+                  kErased + "2");
+    EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"2"}));
+  }
+  {
+    ProbedRun run({.replies = {{"", true}},
+                   .late = TimedTerminal({{1300ms, answers}}, std::nullopt, 1200ms),
+                   .asks_input = false},
+                  "3\n", set());
+    EXPECT_EQ(run.Reads(1), (std::vector<std::string>{"3\n"}));
+    EXPECT_EQ(run.seen.late->Elapsed(), 1300ms) << "the pipe read before the answer";
+  }
+}
+
 // A terminal that never answers is read for its keys up to the bound, three seconds after the
 // question, and let go then; the input reads it from there.
 TEST(OwingProbeTest, TheBoundEndsTheReading) {
