@@ -336,13 +336,17 @@ void TerminalProbe::Settle(bool show) {
   // probe has shown; but not where that is known to fail, nor where the glyph will be asked
   // again, which would take that line out of canonical mode once more: the input then reads them
   // from the probe. Nothing is asked while an answer is still owed past the bound.
+  // Lines that wait to be read (a signal came while the input waited for an answer) are the
+  // dialogue's, which would have read them by now: they stay with the probe, and the line after
+  // them too; only the keys that came after the signal go back.
   const bool asks_again = to_ask_ && owed_.Count() == 0;
-  const bool returned = AsksInput() && asker_->GivesBack() && !asks_again;
-  if (AsksInput() && !returned) {
+  const bool lines_wait = editor_.HasLine();
+  const bool returned = AsksInput() && asker_->GivesBack() && !asks_again && !lines_wait;
+  if (returned) {
+    keys = editor_.Untaken() + keys;
+  } else if (AsksInput() && !(lines_wait && asker_->GivesBack())) {
     editor_.Take(keys);
     keys.clear();
-  } else if (AsksInput()) {
-    keys = editor_.Untaken() + keys;
   }
   const size_t given = asker_->GiveBack(keys);
   // Where none went back, the input takes them from the probe.
@@ -356,7 +360,13 @@ void TerminalProbe::LetHeldSignalAct() {
 }
 
 void TerminalProbe::End(std::string_view unread) {
-  if (owing_) AwaitTheRest();
+  if (owing_) {
+    AwaitTheRest();
+    // What came since the last look, typed after all the probe holds.
+    std::string bytes;
+    asker_->Owing().Read(std::chrono::milliseconds(0), bytes, nullptr);
+    TakeOwed(bytes, /*show=*/false);
+  }
   std::string keys;
   if (AsksInput()) {
     // In the order in which they were typed.

@@ -319,6 +319,35 @@ TEST(OwingProbeTest, InputWaitsForTheAnswerAboutTheSet) {
   }
 }
 
+// A signal while the input waits for the answer about the set, Ctrl+C or Ctrl+Z, leaves the
+// lines typed before it with the dialogue, which would have read them by then (after Ctrl+Z and
+// `fg` it reads them still; a Ctrl+C ends it with them): only the keys typed after the signal
+// go back, for the shell. And the end, the answers in, takes the keys that came after them
+// before it gives back the lines left: the shell gets them as they were typed.
+TEST(OwingProbeTest, LinesThatWaitForTheSetStayTheDialogues) {
+  const terminal::SetQuestion set{true, charset::OpenConverter("UTF-8"),
+                                  charset::OpenConverter("ASCII")};
+  const std::string answers = "\x1b[3;1R\x1b[3;2R\x1b[3;3R" + kAttributes;
+  {
+    ProbedRun run(
+        {.replies = {{"", true}},
+         .late = TimedTerminal({{1200ms, "1\n2\n"}, {1700ms, "x"}, {2000ms, answers}}, 1500ms)},
+        "", set);
+    EXPECT_EQ(run.Reads(2), (std::vector<std::string>{"~1\n", "?2\n"}));
+    EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"x"}));
+    EXPECT_FALSE(run.seen.kept);
+  }
+  {
+    ProbedRun run({.replies = {{"", true}},
+                   .late = TimedTerminal({{1200ms, "1\n2\n"}, {1300ms, answers}, {1300ms, "x"}})},
+                  "", set);
+    EXPECT_EQ(run.ReadOnce(), "~1\n");
+    run.probe->End("");
+    EXPECT_TRUE(run.seen.late->AllRead());
+    EXPECT_EQ(run.seen.given_back, (std::vector<std::string>{"2\nx"}));
+  }
+}
+
 // A terminal that never answers is read for its keys up to the bound, three seconds after the
 // question, and let go then; the input reads it from there.
 TEST(OwingProbeTest, TheBoundEndsTheReading) {
