@@ -258,10 +258,16 @@ TEST_F(LateAnswerTest, DialogueTypedAheadLeavesTheRestForTheShell) {
     SCOPED_TRACE(late ? "late" : "at once");
     Start();
     Type(child_.master, "5\r1\recho LEFT:\r");
-    if (!late) Type(child_.master, ProbeAnswer(Answer::kNarrow));
-    Expect(kProbeErased + kAsk);
-    if (late) AnswerLate();
-    Expect("5\r\n" + NarrowRows(5) + kAsk + "1\r\n" + kRows1);
+    const std::string drawn = "5\r\n" + NarrowRows(5) + kAsk + "1\r\n" + kRows1;
+    if (late) {
+      // The dialogue reads the lines once the answers have come.
+      Expect(kProbeErased + kAsk);
+      AnswerLate();
+      Expect(drawn);
+    } else {
+      Type(child_.master, ProbeAnswer(Answer::kNarrow));
+      Expect(kProbeErased + kAsk + drawn);
+    }
     ExpectEnd(0);
     ExpectLeft("echo LEFT:\n");
     close(child_.master);
