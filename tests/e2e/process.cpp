@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -259,6 +260,12 @@ void OpenTerminal(const TerminalSetup& setup, int* master, int* slave) {
     throw std::runtime_error("openpty failed");
   }
   if (setup.nonblocking) fcntl(*slave, F_SETFL, fcntl(*slave, F_GETFL) | O_NONBLOCK);
+  if (setup.columns != 0) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(setup.columns);
+    if (ioctl(*slave, TIOCSWINSZ, &size) != 0) throw std::runtime_error("TIOCSWINSZ failed");
+  }
   termios settings{};
   tcgetattr(*slave, &settings);
   settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);

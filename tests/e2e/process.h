@@ -86,6 +86,9 @@ struct TerminalSetup {
   bool keep_slave = false;
   // Hand the command its terminal non-blocking, as a parent that set O_NONBLOCK on it does.
   bool nonblocking = false;
+  // The terminal's width in columns, 24 rows high, set before the command starts, which then
+  // reads it whenever it looks; 0 leaves the size the system gives a new terminal.
+  int columns = 0;
 };
 TerminalChild StartOnTerminal(const std::vector<std::string>& command, const TerminalSetup& setup);
 

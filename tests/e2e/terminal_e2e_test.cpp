@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -249,12 +248,6 @@ class ProbeTest : public testing::Test {
     if (child_.master >= 0) close(child_.master);
   }
 
-  void SetColumns(int columns) {
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = static_cast<unsigned short>(columns);
-    ASSERT_EQ(ioctl(child_.master, TIOCSWINSZ, &size), 0);
-  }
   // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin, "ä"
   // before it where it shows its width; `at_prompt` answers the question asked again at the
   // first prompt, the glyph and the wide character, and nothing more is asked. Each answer
@@ -268,8 +261,7 @@ class ProbeTest : public testing::Test {
   };
   void AskedAtTheMarginThenAtThePrompt(int columns, const Answered& at_margin,
                                        const Answered& at_prompt, std::string (*rows)(int)) {
-    Start();
-    SetColumns(columns);
+    Start(TerminalSetup{.environment = kUtf8Xterm, .columns = columns});
     AwaitProbe();
     Type(child_.master, at_margin.answers);
     Expect(at_margin.erased + "\r\n" + kAsk + GlyphRequest());
@@ -313,8 +305,7 @@ TEST_F(ProbeTest, SetAtTheRightMarginIsShownAsciiUntilTold) {
   const std::string ascii_ask = QuestionMarks(Cp932(kAsk));
   for (const bool decodes : {true, false}) {
     SCOPED_TRACE(decodes ? "decodes UTF-8" : "shows each byte");
-    Start();
-    SetColumns(100);
+    Start(TerminalSetup{.environment = kUtf8Xterm, .columns = 100});
     AwaitProbe();
     Type(child_.master, "\x1b[3;99R\x1b[3;100R\x1b[3;100R\x1b[4;3R\x1b[?62;22c");
     Expect("\x1b[4;1H\x1b[K\x1b[3;99H\x1b[K\r\n" + ascii_ask + ProbeRequest());
@@ -360,8 +351,7 @@ TEST_F(ProbeTest, LineThatFillsTheWidthIsLeftWhole) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> command = TestPlatform().command;
     if (c.numbers) command.push_back("2");
-    child_ = StartOnTerminal(command, TerminalSetup{.environment = c.environment});
-    SetColumns(100);
+    child_ = StartOnTerminal(command, TerminalSetup{.environment = c.environment, .columns = 100});
     const bool set_alone = c.environment == no_set;
     const std::string request = set_alone ? SetRequest() : ProbeRequest();
     ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
