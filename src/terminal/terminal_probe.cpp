@@ -323,11 +323,15 @@ void TerminalProbe::AwaitTheRest() {
   }
 }
 
-void TerminalProbe::Settle(bool show) {
-  // What came since the last look, before the settings change.
+void TerminalProbe::TakeWhatCame(bool show) {
   std::string bytes;
   asker_->Owing().Read(std::chrono::milliseconds(0), bytes, nullptr);
   TakeOwed(bytes, show);
+}
+
+void TerminalProbe::Settle(bool show) {
+  // Before the settings change.
+  TakeWhatCame(show);
   owing_ = false;
   LearnOwed();
   std::string keys = std::move(kept_);
@@ -362,10 +366,8 @@ void TerminalProbe::LetHeldSignalAct() {
 void TerminalProbe::End(std::string_view unread) {
   if (owing_) {
     AwaitTheRest();
-    // What came since the last look, typed after all the probe holds.
-    std::string bytes;
-    asker_->Owing().Read(std::chrono::milliseconds(0), bytes, nullptr);
-    TakeOwed(bytes, /*show=*/false);
+    // Typed after all the probe holds.
+    TakeWhatCame(/*show=*/false);
   }
   std::string keys;
   if (AsksInput()) {

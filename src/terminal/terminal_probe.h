@@ -147,6 +147,8 @@ class TerminalProbe {
   bool Answered() const;
   // Reads until nothing is owed or the bound has passed, the keys kept as they came.
   void AwaitTheRest();
+  // Takes what the terminal sent since the last look, without waiting, as TakeOwed does.
+  void TakeWhatCame(bool show);
   // Nothing is owed any more: what the probe holds of the terminal goes back to its input,
   // where it may (the input reads it from there again), and the terminal is let go.
   void Settle(bool show);
