@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <regex>
 
-#include "bracket_rows.h"
 #include "cp932.h"
 #include "expected_rows.h"
 #include "platform.h"
@@ -162,8 +161,6 @@ std::string WideRows(int n) {
   static_cast<void>(confirmed);
   return testing_support::Utf8FromCp932(PipedRows(n, ""));
 }
-
-std::string OneColumnRows(int n) { return testing_support::ShownOneColumn(WideRows(n)); }
 
 std::string ShownInvalidNumberReport(const std::string& shown) {
   const std::string before = "EInOutErrorがモジュール " + TestPlatform().executable_name + " の ";

@@ -65,11 +65,9 @@ std::string ReadRest(int master, std::chrono::milliseconds timeout);
 std::string Echoed(const std::string& keys);
 
 // The bracket for n on a UTF-8 terminal that shows box-drawing glyphs one column wide (each
-// followed by its fill), on one that shows them two columns wide, and on one that shows every
-// character one column wide (each "：" followed by a space too).
+// followed by its fill), and on one that shows them two columns wide.
 std::string NarrowRows(int n);
 std::string WideRows(int n);
-std::string OneColumnRows(int n);
 
 // The failure report for a token that is not a number, as a UTF-8 terminal shows it, with the
 // location taken from `shown` (checked for its form); a note when `shown` holds no report.

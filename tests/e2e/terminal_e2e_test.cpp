@@ -246,6 +246,7 @@ class ProbeTest : public testing::Test {
   }
   void TearDown() override {
     if (child_.master >= 0) close(child_.master);
+    if (child_.slave >= 0) close(child_.slave);
   }
 
   // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin, "ä"
@@ -432,7 +433,6 @@ TEST_F(ProbeTest, RunsOfGlyphsTakeTheWidthMeasuredLater) {
 // left for the next reader, and the settings are back at the end.
 TEST_F(ProbeTest, LateAnswerIsDropped) {
   Start(TerminalSetup{.environment = kUtf8Xterm, .echo = true, .keep_slave = true});
-  restored_ = ICANON | ISIG | ECHO;
   AwaitProbe();
   Expect(kProbeErased + kAsk);
   TypeWhenRead("\x1b[3;1R\x1b[3;2R\x1b[3;3R\x1b[3;5R");

@@ -44,7 +44,6 @@ class TimedTerminal : public terminal::AnsweringTerminal {
     } else {
       now_ = until;
     }
-    ++reads_;
     return true;
   }
   bool SignalWaits() override { return signal_at_ && now_ >= *signal_at_; }
@@ -52,7 +51,6 @@ class TimedTerminal : public terminal::AnsweringTerminal {
   std::chrono::milliseconds Elapsed() const { return now_; }
   // Whether every byte it was to send has been read.
   bool AllRead() const { return next_ == arrivals_.size(); }
-  int Reads() const { return reads_; }
 
  private:
   std::vector<Arrival> arrivals_;
@@ -60,7 +58,6 @@ class TimedTerminal : public terminal::AnsweringTerminal {
   std::optional<std::chrono::milliseconds> input_at_;
   size_t next_ = 0;
   std::chrono::milliseconds now_{0};
-  int reads_ = 0;
 };
 
 }  // namespace testing_support
