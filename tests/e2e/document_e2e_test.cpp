@@ -66,11 +66,9 @@ std::string Document(const std::string& name) {
 }
 
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& input) {
-  std::vector<std::string> command = TestPlatform().command;
-  command.insert(command.end(), arguments.begin(), arguments.end());
   RunOptions options;
   options.stdin_bytes = input;
-  return RunCommand(command, options);
+  return RunCommand(WithArguments(arguments), options);
 }
 
 class DocumentTest : public testing::Test {

@@ -23,13 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<char*> Argv(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  return argv;
-}
-
 void MakePipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
@@ -62,14 +55,7 @@ int Reap(int pid, Clock::time_point deadline, RunResult* result) {
 void SetLocale(const std::vector<std::string>& locale) {
   if (locale.empty()) return;
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
-  for (const std::string& setting : locale) {
-    const size_t equals = setting.find('=');
-    if (equals == std::string::npos) {
-      unsetenv(setting.c_str());
-    } else {
-      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-    }
-  }
+  SetEnvironment(locale);
 }
 
 }  // namespace
@@ -286,13 +272,7 @@ void OpenTerminal(const TerminalSetup& setup, int* master, int* slave) {
 // the environment asked for and the signals as a program starts with them.
 [[noreturn]] void Exec(const std::vector<std::string>& command,
                        const std::vector<std::string>& environment) {
-  // Not what the tests were started with: a shell starts a background job ignoring SIGINT.
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (signal_number != SIGKILL && signal_number != SIGSTOP) signal(signal_number, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  ResetSignals();
   SetLocale(environment);
   std::vector<char*> argv = Argv(command);
   execvp(argv[0], argv.data());
@@ -587,6 +567,33 @@ JobHistory WaitForJob(const TerminalJob& job, std::chrono::milliseconds timeout)
   waitpid(job.parent, &status, 0);
   close(job.history);
   return seen;
+}
+
+std::vector<char*> Argv(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void ResetSignals() {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number != SIGKILL && signal_number != SIGSTOP) signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void SetEnvironment(const std::vector<std::string>& settings) {
+  for (const std::string& setting : settings) {
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(setting.c_str());
+    } else {
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
+  }
 }
 
 }  // namespace e2e

@@ -151,4 +151,13 @@ struct JobHistory {
 };
 JobHistory WaitForJob(const TerminalJob& job, std::chrono::milliseconds timeout);
 
+// For a child about to exec a command. The command's arguments as execvp takes them, pointing
+// into `command`.
+std::vector<char*> Argv(const std::vector<std::string>& command);
+// Every signal at its default and none blocked, as a program starts with them, not as the tests
+// were started (a shell starts a background job ignoring SIGINT).
+void ResetSignals();
+// Each NAME=value of `settings` set, each NAME alone unset.
+void SetEnvironment(const std::vector<std::string>& settings);
+
 }  // namespace e2e

@@ -1,6 +1,7 @@
 """What the completion checks share: an interactive shell on a pseudo-terminal, keys typed into
 it and what it shows waited for with a deadline; the long options of the program's help; and an
 install of a build tree into a prefix of its own."""
+import functools
 import os
 import pty
 import re
@@ -58,7 +59,9 @@ class Shell:
         os.waitpid(self.pid, 0)
 
 
+@functools.cache
 def help_text(program):
+    """The program's --help, run once for each program."""
     return subprocess.run([program, "--help"], capture_output=True, text=True,
                           check=True).stdout
 

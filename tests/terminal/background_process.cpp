@@ -10,21 +10,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "process.h"
+
 namespace terminal_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void SetEnvironment(const std::vector<std::string>& environment) {
-  for (const std::string& setting : environment) {
-    const size_t equals = setting.find('=');
-    if (equals == std::string::npos) {
-      unsetenv(setting.c_str());
-    } else {
-      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-    }
-  }
-}
 
 }  // namespace
 
@@ -34,9 +25,7 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& command,
                                      int inherited_fd) {
   int feed[2] = {-1, -1};
   if (!input.empty() && pipe2(feed, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<char*> argv;
-  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = e2e::Argv(command);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -49,13 +38,8 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& command,
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
     if (inherited_fd >= 0) fcntl(inherited_fd, F_SETFD, 0);
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-      if (signal_number != SIGKILL && signal_number != SIGSTOP) signal(signal_number, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    SetEnvironment(environment);
+    e2e::ResetSignals();
+    e2e::SetEnvironment(environment);
     execvp(argv[0], argv.data());
     _exit(127);
   }

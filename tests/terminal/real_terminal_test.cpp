@@ -265,18 +265,35 @@ class RealTerminalTest : public testing::Test {
   // The slow link's log, for a failure's message.
   std::string LinkStory() const {
     if (scene_.link == Link::kDirect) return "";
-    return "the link logged: asked " + std::to_string(LinkEvents("asked")) + ", held " +
-           std::to_string(LinkEvents("held")) + ", passed " + std::to_string(LinkEvents("passed"));
+    const LinkCounts counts = LinkEvents();
+    return "the link logged: asked " + std::to_string(counts.asked) + ", held " +
+           std::to_string(counts.held) + ", passed " + std::to_string(counts.passed);
   }
 
   std::string LinkLog() const { return folder_.Path() + "/link.log"; }
 
-  // How often the slow link has seen `event` (asked, held, passed).
-  int LinkEvents(const std::string& event) const {
+  // How often the slow link has seen each of its events, read at one time.
+  struct LinkCounts {
+    int asked = 0;
+    int held = 0;
+    int passed = 0;
+  };
+  LinkCounts LinkEvents() const {
     std::ifstream log(LinkLog());
-    int count = 0;
-    for (std::string line; std::getline(log, line);) count += line == event ? 1 : 0;
-    return count;
+    LinkCounts counts;
+    for (std::string line; std::getline(log, line);) {
+      counts.asked += line == "asked" ? 1 : 0;
+      counts.held += line == "held" ? 1 : 0;
+      counts.passed += line == "passed" ? 1 : 0;
+    }
+    return counts;
+  }
+
+  // Over a slow link: waits until the program has asked the terminal something.
+  void WaitUntilAsked() {
+    const Clock::time_point deadline = Clock::now() + kDeadline;
+    while (LinkEvents().asked == 0 && Clock::now() < deadline) usleep(5000);
+    ASSERT_GT(LinkEvents().asked, 0) << "the program asked the terminal nothing";
   }
 
   // Over a slow link: waits until every question the program asked has had its answer, and
@@ -286,8 +303,8 @@ class RealTerminalTest : public testing::Test {
     if (scene_.link == Link::kDirect) return;
     const Clock::time_point deadline = Clock::now() + kDeadline;
     while (Clock::now() < deadline) {
-      const int asked = LinkEvents("asked");
-      if (LinkEvents("held") >= asked && LinkEvents("passed") == LinkEvents("held")) return;
+      const LinkCounts counts = LinkEvents();
+      if (counts.held >= counts.asked && counts.passed == counts.held) return;
       usleep(20000);
     }
     ADD_FAILURE() << "the terminal's answers did not all pass: " << LinkStory()
@@ -349,9 +366,8 @@ TEST_P(DialogueTest, ShowsTheDialogueAndLeavesTheShellClean) {
     session_->Paste("bracket\n5\n1\n");
   } else if (c.input == Input::kTypedDuringTheWait) {
     session_->Type("bracket\r");
-    const Clock::time_point deadline = Clock::now() + kDeadline;
-    while (LinkEvents("asked") == 0 && Clock::now() < deadline) usleep(5000);
-    ASSERT_GT(LinkEvents("asked"), 0) << "the program asked the terminal nothing";
+    WaitUntilAsked();
+    if (HasFatalFailure()) return;
     // The answers are held 1.3 s from the question: the keys come well within the wait, read
     // by the dialogue as the prompts show, and drawn once the answers have come.
     session_->Type("5\r1\r");
@@ -491,9 +507,8 @@ TEST_P(TypedDuringTheWaitTest, KeysReachTheShell) {
   StartShell(GetParam());
   if (IsSkipped() || HasFatalFailure()) return;
   session_->Type("bracket 3\r");
-  const Clock::time_point deadline = Clock::now() + kDeadline;
-  while (LinkEvents("asked") == 0 && Clock::now() < deadline) usleep(5000);
-  ASSERT_GT(LinkEvents("asked"), 0) << "the program asked the terminal nothing";
+  WaitUntilAsked();
+  if (HasFatalFailure()) return;
   // The answers are held 1.3 s from now: the keys come well within the wait.
   session_->Type(kMarker + "\r");
   WaitForEveryAnswer();

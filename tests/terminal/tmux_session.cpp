@@ -13,7 +13,8 @@ TmuxSession::TmuxSession(const std::string& folder, const std::vector<std::strin
   Tmux(arguments);
 }
 
-TmuxSession::~TmuxSession() { Tmux({"kill-server"}); }
+// The server may be gone already.
+TmuxSession::~TmuxSession() { Tmux({"kill-server"}, "", /*must_succeed=*/false); }
 
 void TmuxSession::Type(const std::string& keys) {
   for (const char key : keys) {
@@ -33,7 +34,9 @@ void TmuxSession::Paste(const std::string& text) {
 
 Screen TmuxSession::Read() { return RowsOf(Tmux({"capture-pane", "-p", "-t", "test"})); }
 
-std::string TmuxSession::Tmux(std::vector<std::string> arguments, const std::string& input) {
+std::string TmuxSession::Tmux(std::vector<std::string> arguments, const std::string& input,
+                              bool must_succeed) {
+  const std::string what = arguments.front();
   // UTF-8 in the commands' own locale, so that capture-pane gives every character as it is; the
   // pane's command sets its own locale. -f /dev/null: no configuration of the machine's.
   arguments.insert(arguments.begin(), {"tmux", "-u", "-f", "/dev/null", "-S", socket_});
@@ -42,8 +45,8 @@ std::string TmuxSession::Tmux(std::vector<std::string> arguments, const std::str
   options.locale = {"LC_ALL=C.UTF-8", "TMUX"};
   options.timeout = std::chrono::seconds(60);
   const e2e::RunResult result = e2e::RunCommand(arguments, options);
-  if (result.exit_code != 0 && arguments[6] != "kill-server") {
-    throw std::runtime_error("tmux " + arguments[6] + " failed: " + result.error_output);
+  if (result.exit_code != 0 && must_succeed) {
+    throw std::runtime_error("tmux " + what + " failed: " + result.error_output);
   }
   return result.output;
 }

@@ -20,7 +20,10 @@ class TmuxSession : public TerminalSession {
   Screen Read() override;
 
  private:
-  std::string Tmux(std::vector<std::string> arguments, const std::string& input = {});
+  // Runs a tmux command on this session's server; its output. Throws when it fails and
+  // `must_succeed`.
+  std::string Tmux(std::vector<std::string> arguments, const std::string& input = {},
+                   bool must_succeed = true);
 
   std::string socket_;
 };
