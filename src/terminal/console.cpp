@@ -1,6 +1,7 @@
 #include "terminal/console.h"
 
 #include "runtime/byte_stream.h"
+#include "terminal/terminal_identity.h"
 
 namespace terminal {
 
@@ -15,7 +16,11 @@ Console::Console(Streams streams)
 }
 
 Console::~Console() {
-  if (streams_.probe != nullptr) streams_.probe->End(input_.Unread());
+  if (streams_.probe != nullptr) {
+    streams_.probe->End(input_.Unread());
+  } else if (streams_.input_on_terminal) {
+    ReturnKeys(StandardStream::kInput, input_.Unread());
+  }
 }
 
 }  // namespace terminal

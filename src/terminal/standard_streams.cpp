@@ -236,6 +236,7 @@ Streams OpenStreams(const Request& request) {
     }
     if (policy.probe.passes_streams) PassThroughProbe(streams, input);
   }
+  streams.input_on_terminal = input != nullptr && IsTerminal(StandardStream::kInput);
   streams.input = std::move(input);
   return streams;
 }

@@ -44,6 +44,9 @@ struct Streams {
   // Null when it cannot be opened. Declared after the sinks, so that it goes first: the probe it
   // may own sets their width.
   std::unique_ptr<runtime::ByteSource> input;
+  // Whether the input is a terminal's: what the run reads of it and does not take goes back to
+  // it at the end, through the probe where there is one.
+  bool input_on_terminal = false;
   // Whether a person sees the output as it is shown, so that a bracket's rows line up whatever
   // its labels' length: on a terminal or console, and in a set asked for other than code page
   // 932's own family. Pipes and files of the program's bytes keep its label column.

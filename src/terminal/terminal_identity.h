@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 // Which standard stream is a terminal, and which of them are one. Each platform has its own
 // file.
 namespace terminal {
@@ -34,5 +37,10 @@ bool IsControllingTerminal(StandardStream stream);
 // dev.tty.legacy_tiocsti at 0 without CAP_SYS_ADMIN), or a terminal other than the one that
 // controls the session; never on Windows.
 bool GivesKeysBack(StandardStream stream);
+
+// Gives keys that the program took from the stream's terminal and did not read back to its
+// input, for its next reader, with its echo off meanwhile so that the reader shows them; where
+// GivesKeysBack says they can go. How many went back.
+size_t ReturnKeys(StandardStream stream, std::string_view keys);
 
 }  // namespace terminal

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "terminal/held_terminal_posix.h"
 #include "terminal/terminal_identity.h"
 
 namespace terminal {
@@ -83,6 +84,11 @@ bool GivesKeysBack(StandardStream stream) {
   static_cast<void>(stream);
   return false;
 #endif
+}
+
+size_t ReturnKeys(StandardStream stream, std::string_view keys) {
+  if (keys.empty() || !GivesKeysBack(stream)) return 0;
+  return ReturnKeysTo(Descriptor(stream), keys);
 }
 
 }  // namespace terminal

@@ -47,4 +47,6 @@ bool IsControllingTerminal(StandardStream) { return false; }
 
 bool GivesKeysBack(StandardStream) { return false; }
 
+size_t ReturnKeys(StandardStream, std::string_view) { return 0; }
+
 }  // namespace terminal

@@ -22,92 +22,12 @@
 #include "runtime/byte_stream.h"
 #include "runtime/os.h"
 #include "terminal/answer_wait.h"
+#include "terminal/held_terminal_posix.h"
 #include "terminal/line_editor.h"
 #include "terminal/width_probe.h"
 
 namespace terminal {
 namespace {
-
-bool ForegroundOf(int fd) { return tcgetpgrp(fd) == getpgrp(); }
-
-// A signal that does something when it is let through; one that would be discarded (ignored,
-// or ignored by default) does not end the wait.
-bool Acts(int signal_number) {
-  struct sigaction action {};
-  if (sigaction(signal_number, nullptr, &action) != 0) return true;
-  if (action.sa_handler == SIG_IGN) return false;
-  if (action.sa_handler != SIG_DFL) return true;
-  return signal_number != SIGCHLD && signal_number != SIGWINCH && signal_number != SIGURG &&
-         signal_number != SIGCONT;
-}
-
-// Owns what the probe changes: every signal that can be blocked is held from its start, and
-// the terminal's settings once they are changed. Every way out puts the settings back (while
-// the program is in the terminal's foreground; in the background they are another's to set),
-// then lets the held signals act: a Ctrl+C or Ctrl+Z typed during the wait acts once the
-// answers are in or the time is up, so that none is left for the next reader.
-class HeldTerminal {
- public:
-  explicit HeldTerminal(int fd) : fd_(fd) {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &previous_mask_);
-  }
-  ~HeldTerminal() {
-    Restore();
-    sigprocmask(SIG_SETMASK, &previous_mask_, nullptr);
-  }
-  HeldTerminal(const HeldTerminal&) = delete;
-  HeldTerminal& operator=(const HeldTerminal&) = delete;
-
-  bool Change(const termios& saved, const termios& changed) {
-    saved_ = saved;
-    changed_ = tcsetattr(fd_, TCSANOW, &changed) == 0;
-    return changed_;
-  }
-  // Gives keys back to the terminal's input, the terminal in canonical mode as it was saved but
-  // with its echo off, so that the keys are edited as they would have been and not shown; the
-  // input's mapping of line ends is off, those keys having been mapped when they were typed.
-  // Returns how many went back.
-  size_t GiveBack(std::string_view keys) {
-    if (keys.empty() || !ForegroundOf(fd_)) return 0;
-    termios giving = saved_;
-    giving.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    giving.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | ICRNL);
-    if (tcsetattr(fd_, TCSANOW, &giving) != 0) return 0;
-    changed_ = true;
-    size_t given = 0;
-#ifdef TIOCSTI
-    for (const char key : keys) {
-      if (ioctl(fd_, TIOCSTI, &key) != 0) break;
-      ++given;
-    }
-#endif
-    return given;
-  }
-  void Restore() {
-    if (changed_ && ForegroundOf(fd_)) tcsetattr(fd_, TCSANOW, &saved_);
-    changed_ = false;
-  }
-  // Whether a signal came that the program did not hold before.
-  bool SignalHeld() const {
-    sigset_t pending;
-    if (sigpending(&pending) != 0) return false;
-    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-      if (sigismember(&pending, signal_number) == 1 &&
-          sigismember(&previous_mask_, signal_number) != 1 && Acts(signal_number)) {
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  int fd_;
-  sigset_t previous_mask_{};
-  termios saved_{};
-  bool changed_ = false;
-};
 
 int Key(const termios& settings, int index) {
   const cc_t key = settings.c_cc[index];
@@ -204,14 +124,8 @@ class PosixWidthProbe : public WidthProbe {
   }
 
   size_t GiveBack(std::string_view keys) override {
-    std::unique_ptr<HeldTerminal> held = std::move(held_);
-    if (held == nullptr) {
-      if (keys.empty()) return 0;
-      held = std::make_unique<HeldTerminal>(fd_);
-      termios settings{};
-      if (tcgetattr(fd_, &settings) != 0 || !held->Change(settings, settings)) return 0;
-    }
-    return held->GiveBack(keys);
+    const std::unique_ptr<HeldTerminal> held = std::move(held_);
+    return held != nullptr ? held->GiveBack(keys) : ReturnKeysTo(fd_, keys);
   }
 
  private:

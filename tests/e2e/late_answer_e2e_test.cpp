@@ -276,6 +276,41 @@ TEST_F(LateAnswerTest, DialogueTypedAheadLeavesTheRestForTheShell) {
   }
 }
 
+// Where the terminal is not asked (TERM=dumb, or a width given), what the dialogue took from it
+// past its last line goes back all the same: a paste that came while the shell had the terminal
+// raw is one read once canonical mode is back, and `echo LEFT:` in it is the shell's.
+TEST_F(LateAnswerTest, UnreadKeysGoBackWhereTheTerminalIsNotAsked) {
+  SKIP_UNLESS_KEYS_GO_BACK();
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {{"TERM=dumb", {"LANG=C.UTF-8", "TERM=dumb"}, {}},
+                        {"a width given", kUtf8Xterm, {"--ambiguous-width=narrow"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    child_ = StartOnTerminal(
+        WithArguments(c.arguments),
+        TerminalSetup{
+            .environment = c.environment,
+            .echo = true,
+            .settings =
+                [](termios& settings) {
+                  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+                },
+            .typed_ahead = "1\necho LEFT:\n",
+            .settings_at_start = [](termios& settings) { settings.c_lflag |= ICANON | ECHO; },
+            .keep_slave = true});
+    Expect(kAsk + "1\r\n" + kRows1);
+    ExpectEnd(0);
+    ExpectLeft("echo LEFT:\n");
+    close(child_.master);
+    close(child_.slave);
+    child_ = TerminalChild{};
+  }
+}
+
 // A line partly typed when the last answer comes stays editable: it goes back to the terminal,
 // whose canonical mode then erases the character the program had shown.
 TEST_F(LateAnswerTest, LinePartlyTypedWhenTheAnswersComeStaysEditable) {
