@@ -17,6 +17,7 @@
 #include "platform.h"
 #include "process.h"
 #include "terminal_bytes.h"
+#include "terminal_fixture.h"
 
 namespace e2e {
 namespace {
@@ -24,7 +25,6 @@ namespace {
 using namespace testing_support;
 using namespace std::chrono_literals;
 
-const std::vector<std::string> kUtf8Xterm = {"LANG=C.UTF-8", "TERM=xterm"};
 // A terminal that is not asked its width.
 const std::vector<std::string> kUtf8Dumb = {"LANG=C.UTF-8", "TERM=dumb"};
 
@@ -47,35 +47,11 @@ std::string Screen(const std::vector<Turn>& turns) {
   return shown;
 }
 
-class KeystrokeTest : public testing::Test {
+class KeystrokeTest : public TerminalFixture {
  protected:
-  void SetUp() override {
-    if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
-  }
-  void TearDown() override {
-    if (child_.master >= 0) close(child_.master);
-    if (child_.slave >= 0) close(child_.slave);
-  }
-
   void Start(const TerminalSetup& setup,
              const std::vector<std::string>& command = TestPlatform().command) {
     child_ = StartOnTerminal(command, setup);
-  }
-  // What the terminal is sent next.
-  void Expect(const std::string& shown) {
-    EXPECT_EQ(ReadTerminalUntil(child_.master, shown, 10s), shown);
-  }
-  // Types once the program waits for input, so that the keys come after all it wrote.
-  void TypeWhenRead(const std::string& keys) {
-    ASSERT_TRUE(WaitUntilReading(child_.pid, 10s)) << "the program does not read";
-    Type(child_.master, keys);
-  }
-  // The program ends by itself, with this exit code.
-  void ExpectEnd(int exit_code) {
-    const Ending ending = WaitForEnd(child_.pid, 10s);
-    EXPECT_FALSE(ending.timed_out) << "the program did not end by itself";
-    EXPECT_EQ(ending.signal, 0) << strsignal(ending.signal);
-    EXPECT_EQ(ending.exit_code, exit_code);
   }
   // Types 5 and then 1 after their prompts: the bracket for 5 with the glyphs as wide as
   // measured, then the one for 1 and the end.
@@ -86,13 +62,6 @@ class KeystrokeTest : public testing::Test {
     Expect(Echoed("1\r") + kRows1);
     ExpectEnd(0);
   }
-  tcflag_t LocalFlags() {
-    termios settings{};
-    tcgetattr(child_.master, &settings);
-    return settings.c_lflag;
-  }
-
-  TerminalChild child_;
 };
 
 // A paste whose lines end in CR (the terminal's CR-to-LF mapping was off when it arrived) ends

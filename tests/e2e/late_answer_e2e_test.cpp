@@ -23,6 +23,7 @@
 #include "platform.h"
 #include "process.h"
 #include "terminal_bytes.h"
+#include "terminal_fixture.h"
 
 namespace e2e {
 namespace {
@@ -30,8 +31,6 @@ namespace {
 using namespace testing_support;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-const std::vector<std::string> kUtf8Xterm = {"LANG=C.UTF-8", "TERM=xterm"};
 
 // How late the answers come after the question: later than the deadline, within the bound.
 constexpr std::chrono::milliseconds kLate{1300};
@@ -70,16 +69,8 @@ bool GivingBackAllowed() { return MayAdministerTerminals() || !GivingBackSwitche
 // Local flags the test's terminals start with, which the program must leave so.
 constexpr tcflag_t kStartingFlags = ICANON | ISIG | ECHO;
 
-class LateAnswerTest : public testing::Test {
+class LateAnswerTest : public TerminalFixture {
  protected:
-  void SetUp() override {
-    if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
-  }
-  void TearDown() override {
-    if (child_.master >= 0) close(child_.master);
-    if (child_.slave >= 0) close(child_.slave);
-  }
-
   // Starts the command on an echoing terminal whose own side the test keeps, and waits for the
   // question.
   void Start(const std::vector<std::string>& command = TestPlatform().command) {
@@ -88,35 +79,19 @@ class LateAnswerTest : public testing::Test {
     Expect(ProbeRequest());
     asked_ = Clock::now();
   }
-  void Expect(const std::string& shown) {
-    EXPECT_EQ(ReadTerminalUntil(child_.master, shown, 10s), shown);
-  }
-  void TypeWhenRead(const std::string& keys) {
-    ASSERT_TRUE(WaitUntilReading(child_.pid, 10s)) << "the program does not read";
-    Type(child_.master, keys);
-  }
   // The terminal's answers, `kLate` after the question.
   void AnswerLate(Answer answer = Answer::kNarrow) {
     std::this_thread::sleep_until(asked_ + kLate);
     Type(child_.master, ProbeAnswer(answer));
   }
-  void ExpectEnd(int exit_code) {
-    const Ending ending = WaitForEnd(child_.pid, 10s);
-    EXPECT_FALSE(ending.timed_out) << "the program did not end by itself";
-    EXPECT_EQ(ending.signal, 0) << strsignal(ending.signal);
-    EXPECT_EQ(ending.exit_code, exit_code);
-  }
   // After the end: nothing more on the screen, the settings as they were, and what the next
   // reader of the terminal gets: whole lines, then the line still open.
   void ExpectLeft(const std::string& lines, const std::string& open = "") {
     EXPECT_EQ(ReadRest(child_.master, 2s), "") << "after the end";
-    termios settings{};
-    tcgetattr(child_.master, &settings);
-    EXPECT_EQ(settings.c_lflag & kStartingFlags, kStartingFlags) << "the settings not back";
+    EXPECT_EQ(LocalFlags() & kStartingFlags, kStartingFlags) << "the settings not back";
     EXPECT_EQ(ReadWaitingInput(child_.slave), lines) << "left for the next reader";
     EXPECT_EQ(ReadOpenLine(child_.slave), open) << "left open for the next reader";
   }
-  TerminalChild child_;
   Clock::time_point asked_{};
 };
 
@@ -389,9 +364,7 @@ TEST_F(LateAnswerTest, CtrlCDuringALongDrawingWhileOwed) {
   }
   EXPECT_FALSE(ending.timed_out) << "Ctrl+C never acted\n" << seen;
   EXPECT_EQ(ending.signal, SIGINT) << strsignal(ending.signal);
-  termios settings{};
-  tcgetattr(child_.master, &settings);
-  EXPECT_EQ(settings.c_lflag & kStartingFlags, kStartingFlags) << "the settings not back";
+  EXPECT_EQ(LocalFlags() & kStartingFlags, kStartingFlags) << "the settings not back";
 }
 
 // Ctrl+Z while answers are owed stops the dialogue once they have come, with the settings back;

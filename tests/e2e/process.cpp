@@ -400,18 +400,28 @@ TerminalChild StartOnTerminal(const std::vector<std::string>& command, const Ter
   return child;
 }
 
+namespace {
+
+// Reads until a read gets nothing: the descriptor is set so that a read does not wait.
+std::string ReadWhatThereIs(int fd) {
+  std::string bytes;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(count));
+  }
+  return bytes;
+}
+
+}  // namespace
+
 std::string ReadWaitingInput(int slave) {
   LetTheTerminalTake(slave);
   const int flags = fcntl(slave, F_GETFL);
   fcntl(slave, F_SETFL, flags | O_NONBLOCK);
-  std::string waiting;
-  for (;;) {
-    char buffer[4096];
-    const ssize_t count = read(slave, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    waiting.append(buffer, static_cast<size_t>(count));
-  }
+  std::string waiting = ReadWhatThereIs(slave);
   fcntl(slave, F_SETFL, flags);
   return waiting;
 }
@@ -424,14 +434,7 @@ std::string ReadOpenLine(int slave) {
   reading.c_cc[VMIN] = 0;
   reading.c_cc[VTIME] = 0;
   tcsetattr(slave, TCSANOW, &reading);
-  std::string open;
-  for (;;) {
-    char buffer[4096];
-    const ssize_t count = read(slave, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    open.append(buffer, static_cast<size_t>(count));
-  }
+  std::string open = ReadWhatThereIs(slave);
   tcsetattr(slave, TCSANOW, &settings);
   return open;
 }

@@ -13,6 +13,9 @@ namespace e2e {
 // the C locale), or no answer.
 enum class Answer { kNarrow, kWide, kOneColumn, kNone };
 
+// The environment of an xterm in a UTF-8 locale, the terminal these tests mostly run.
+inline const std::vector<std::string> kUtf8Xterm = {"LANG=C.UTF-8", "TERM=xterm"};
+
 // The probe glyph and the wide character in UTF-8, the set of the terminals these tests mostly
 // run, and "ä", whose width tells whether a terminal decodes UTF-8.
 inline const std::string kProbeGlyph = "┌";

@@ -15,6 +15,7 @@
 #include "platform.h"
 #include "process.h"
 #include "terminal_bytes.h"
+#include "terminal_fixture.h"
 
 namespace e2e {
 namespace {
@@ -212,14 +213,9 @@ TEST(TerminalTest, PipesCarryCodePage932InEveryLocale) {
   }
 }
 
-const std::vector<std::string> kUtf8Xterm = {"LANG=C.UTF-8", "TERM=xterm"};
-
 // A run on the test's terminal, up to the point where the probe has been asked.
-class ProbeTest : public testing::Test {
+class ProbeTest : public TerminalFixture {
  protected:
-  void SetUp() override {
-    if (!TestPlatform().has_terminal) GTEST_SKIP() << "no pseudo-terminal for this platform";
-  }
   void Start(bool echo = false) { Start(TerminalSetup{.environment = kUtf8Xterm, .echo = echo}); }
   void Start(const TerminalSetup& setup) {
     child_ = StartOnTerminal(TestPlatform().command, setup);
@@ -230,24 +226,8 @@ class ProbeTest : public testing::Test {
     const std::string request = ProbeRequest();
     ASSERT_EQ(ReadTerminalUntil(child_.master, request, 10s), request);
   }
-  void Expect(const std::string& shown) {
-    EXPECT_EQ(ReadTerminalUntil(child_.master, shown, 10s), shown);
-  }
-  // Types once the program waits for input, so that the keys come after what it wrote.
-  void TypeWhenRead(const std::string& keys) {
-    ASSERT_TRUE(WaitUntilReading(child_.pid, 10s)) << "the program does not read";
-    Type(child_.master, keys);
-  }
   // The terminal's own settings are as they were before the program started.
-  void ExpectSettingsRestored() {
-    termios settings{};
-    tcgetattr(child_.master, &settings);
-    EXPECT_EQ(settings.c_lflag & (ICANON | ECHO | ISIG), restored_);
-  }
-  void TearDown() override {
-    if (child_.master >= 0) close(child_.master);
-    if (child_.slave >= 0) close(child_.slave);
-  }
+  void ExpectSettingsRestored() { EXPECT_EQ(LocalFlags() & (ICANON | ECHO | ISIG), restored_); }
 
   // A dialogue on a terminal `columns` wide whose answers put the glyph at the right margin, "ä"
   // before it where it shows its width; `at_prompt` answers the question asked again at the
@@ -275,7 +255,6 @@ class ProbeTest : public testing::Test {
     EXPECT_EQ(WaitForExit(child_.pid, 10s), 0);
   }
 
-  TerminalChild child_;
   tcflag_t restored_ = 0;
 };
 
