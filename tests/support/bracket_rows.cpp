@@ -44,10 +44,18 @@ class Builder {
 
 }  // namespace
 
-std::string BracketRows(int32_t n, int label_width) {
+std::string BracketRows(int32_t n, int label_width) { return RangeRows(1, n, label_width); }
+
+std::string RangeRows(int64_t lo, int64_t hi, int label_width) {
   Builder builder(label_width);
-  if (n >= 1) builder.Range(1, n);
+  if (lo <= hi) builder.Range(lo, hi);
   return builder.TakeRows();
+}
+
+std::string Repeat(std::string_view piece, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += piece;
+  return result;
 }
 
 int LongestLabel(int32_t n) {

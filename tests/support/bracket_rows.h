@@ -10,6 +10,11 @@ namespace testing_support {
 // their definition apart from the program's drawing: each label followed by spaces up to
 // `label_width` columns, a longer one neither cut nor padded.
 std::string BracketRows(int32_t n, int label_width);
+// The same for the entrants lo..hi.
+std::string RangeRows(int64_t lo, int64_t hi, int label_width);
+
+// `piece` `count` times, as a row's run of one glyph.
+std::string Repeat(std::string_view piece, int count);
 
 // The length of the longest label in the bracket for 1..n: the path to entrant 1, which takes
 // the upper half, the larger one, at every halving.

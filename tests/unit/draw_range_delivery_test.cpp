@@ -17,6 +17,7 @@
 namespace {
 
 using runtime::Delivery;
+using testing_support::Repeat;
 
 std::string Draw(int32_t lo, int32_t hi, Delivery delivery,
                  int label_width = bracket::kLabelWidth) {
@@ -27,24 +28,9 @@ std::string Draw(int32_t lo, int32_t hi, Delivery delivery,
   return sink.Bytes();
 }
 
-// The rows of lo..hi by the definition: those of 1..k, k = hi - lo + 1, the same tree, with
-// each entrant's number moved up by lo - 1.
+// The rows of lo..hi by the definition, in code page 932.
 std::string ExpectedRows(int32_t lo, int32_t hi, int label_width) {
-  const std::string rows = testing_support::BracketRows(hi - lo + 1, label_width);
-  std::string moved;
-  size_t start = 0;
-  while (start < rows.size()) {
-    const size_t end = rows.find("\r\n", start);
-    std::string row = rows.substr(start, end - start);
-    size_t digits = row.size();
-    while (digits > 0 && row[digits - 1] >= '0' && row[digits - 1] <= '9') --digits;
-    if (digits < row.size()) {
-      row = row.substr(0, digits) + std::to_string(std::stoll(row.substr(digits)) + lo - 1);
-    }
-    moved += row + "\r\n";
-    start = end + 2;
-  }
-  return testing_support::Cp932(moved);
+  return testing_support::Cp932(testing_support::RangeRows(lo, hi, label_width));
 }
 
 struct RangeCase {
@@ -91,12 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      RangeCase{99990, 100010}, RangeCase{1, 70000},
                                      RangeCase{2147480000, 2147483647}),
                      testing::Range(bracket::kLabelWidth, bracket::kMaxLabelWidth + 1)));
-
-std::string Repeat(std::string_view piece, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += piece;
-  return result;
-}
 
 // The first rows of the largest bracket reach depth 31, the longest label, at every width,
 // across several deliveries.

@@ -16,6 +16,7 @@
 namespace {
 
 using testing_support::Cp932;
+using testing_support::Repeat;
 
 std::string Draw(int32_t lo, int32_t hi, int label_width = bracket::kLabelWidth,
                  runtime::Delivery delivery = runtime::Delivery::kWhenFull) {
@@ -98,12 +99,6 @@ TEST(DrawRangeTest, BoundsNearTheLimitSplitAtTheTrueMidpoint) {
                                                 " SL       │└2147483646\r\n"
                                                 "          ┤\r\n"
                                                 " L        └2147483647\r\n"));
-}
-
-std::string Repeat(std::string_view piece, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += piece;
-  return result;
 }
 
 TEST(DrawRangeTest, LargestBracketStartsAtDepth31) {

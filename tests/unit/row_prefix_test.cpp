@@ -6,23 +6,19 @@
 #include <string_view>
 
 #include "bracket/glyphs.h"
+#include "bracket_rows.h"
 #include "cp932.h"
 
 namespace {
 
 using testing_support::Cp932;
+using testing_support::Repeat;
 
 struct PrefixCase {
   std::string path;
   std::string expected_utf8;
   int label_width = bracket::kLabelWidth;
 };
-
-std::string Repeat(std::string_view piece, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += piece;
-  return result;
-}
 
 class RowPrefixTest : public testing::TestWithParam<PrefixCase> {};
 
