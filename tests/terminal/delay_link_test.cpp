@@ -33,8 +33,10 @@ class DelayLinkTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(Tools().delay_link.empty()) << "--delay-link=PATH names the slow link";
+    // Of this process: the same test may run in another build at the same time.
     log_ = testing::TempDir() + "delay_link_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(getpid()) + ".log";
     unlink(log_.c_str());
   }
   void TearDown() override {
